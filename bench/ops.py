@@ -1,0 +1,174 @@
+"""What is timed: the libraries compared and, per operation, one timeit statement each.
+
+Every cell is run as ``timeit.Timer(stmt, setup)`` where ``setup`` is the library's
+prelude, then ``V = <the library's factory for the row's kind>``, then the shared
+fixtures below, then the cell's own extra setup. Statements therefore see:
+
+    V            the library's type (or factory) for the row's kind
+    a, b, c, w   vectors; ``c == a`` and ``b``/``w`` differ from ``a``
+    x, y, z, t   the floats 1.0, 2.0, 3.0, 4.0
+    s            the scalar 2.0
+
+A library takes part in a row only when it has a statement for it and its factory
+for the row's kind exists, so kavlen rows appear as its classes land.
+"""
+
+from dataclasses import dataclass, field
+
+
+@dataclass(frozen=True)
+class Library:
+    key: str
+    label: str
+    prelude: str
+    dist: str  # distribution name, for the version shown in the header
+    kinds: dict  # row kind -> expression for the type (or factory) to build fixtures with
+    baseline: bool = False
+
+
+_NP64 = "lambda *c: np.array(c)"
+_NPLD = "lambda *c: np.array(c, dtype=np.longdouble)"
+_TUPLE = "lambda *c: c"
+
+LIBRARIES = [
+    Library(
+        key="kavlen", label="kavlen", prelude="import kavlen", dist="kavlen",
+        kinds={
+            "vec2": "kavlen.Vec2", "vec3": "kavlen.Vec3", "vec4": "kavlen.Vec4",
+            "vec2i": "kavlen.Vec2i", "vec3i": "kavlen.Vec3i", "vec4i": "kavlen.Vec4i",
+            "transform2d": "kavlen.Transform2D", "transform3d": "kavlen.Transform3D",
+        },
+    ),
+    Library(
+        key="glm", label="glm", prelude="import glm", dist="PyGLM",
+        kinds={
+            "vec2": "glm.vec2", "vec3": "glm.vec3", "vec4": "glm.vec4",
+            "vec2i": "glm.ivec2", "vec3i": "glm.ivec3", "vec4i": "glm.ivec4",
+            "transform2d": "glm.mat3x2", "transform3d": "glm.mat4",
+        },
+    ),
+    Library(
+        key="pygame", label="pygame", prelude="import pygame.math", dist="pygame-ce",
+        kinds={"vec2": "pygame.math.Vector2", "vec3": "pygame.math.Vector3"},
+    ),
+    Library(
+        key="np_f64", label="np.f64", prelude="import numpy as np", dist="numpy",
+        kinds={"vec2": _NP64, "vec3": _NP64, "vec4": _NP64},
+    ),
+    Library(
+        key="np_ld", label="np.ld", prelude="import numpy as np", dist="numpy",
+        kinds={"vec2": _NPLD, "vec3": _NPLD, "vec4": _NPLD},
+    ),
+    Library(
+        key="tuple", label="tuple", prelude="from math import hypot, dist", dist="",
+        kinds={"vec2": _TUPLE, "vec3": _TUPLE, "vec4": _TUPLE}, baseline=True,
+    ),
+    Library(
+        key="complex", label="complex", prelude="", dist="",
+        kinds={"vec2": "complex"}, baseline=True,
+    ),
+]
+
+FIXTURES = {
+    "vec2": "a, b, c, w = V(1.0, 2.0), V(3.0, 4.0), V(1.0, 2.0), V(5.0, 6.0)",
+    "vec3": "a, b, c, w = V(1.0, 2.0, 3.0), V(4.0, 5.0, 6.0), V(1.0, 2.0, 3.0), V(7.0, 8.0, 9.0)",
+    "vec4": "a, b, c, w = V(1.0, 2.0, 3.0, 4.0), V(5.0, 6.0, 7.0, 8.0), V(1.0, 2.0, 3.0, 4.0), V(9.0, 1.0, 2.0, 3.0)",
+}
+SCALARS = "x, y, z, t, s = 1.0, 2.0, 3.0, 4.0, 2.0"
+
+VECTOR_LIBS = ("kavlen", "glm", "pygame")
+NUMPY_LIBS = ("np_f64", "np_ld")
+
+
+@dataclass(frozen=True)
+class Op:
+    name: str
+    kind: str
+    cells: dict = field(default_factory=dict)  # library key -> stmt or (extra setup, stmt)
+
+
+def op(name, kind, vec=None, np=None, **cells):
+    """``vec``/``np`` fill every vector/numpy library; a keyword set to None opts one out."""
+    merged = {}
+    for keys, stmt in ((VECTOR_LIBS, vec), (NUMPY_LIBS, np)):
+        if stmt is not None:
+            merged.update(dict.fromkeys(keys, stmt))
+    merged.update(cells)
+    return Op(name, kind, {k: v for k, v in merged.items() if v is not None})
+
+
+# numpy slicing returns a view; indexing with an array copies, which matches the
+# value semantics of a swizzle on the vector types.
+_NP_YX = "i = np.array([1, 0])"
+_NP_ZYX = "i = np.array([2, 1, 0])"
+
+# Tuples and complex are immutable, so in-place and write rows have no entry for them;
+# complex only stands in for 2D rows whose meaning it shares.
+OPS = [
+    op("new vec2", "vec2", vec="V(x, y)", np_f64="np.array((x, y))",
+       np_ld="np.array((x, y), dtype=np.longdouble)", tuple="(x, y)", complex="complex(x, y)"),
+    op("new vec3", "vec3", vec="V(x, y, z)", np_f64="np.array((x, y, z))",
+       np_ld="np.array((x, y, z), dtype=np.longdouble)", tuple="(x, y, z)"),
+    op("new vec4", "vec4", vec="V(x, y, z, t)", np_f64="np.array((x, y, z, t))",
+       np_ld="np.array((x, y, z, t), dtype=np.longdouble)", tuple="(x, y, z, t)"),
+    op("copy vec2", "vec2", vec="V(a)", np="a.copy()"),
+    op("copy vec3", "vec3", vec="V(a)", np="a.copy()"),
+    op("add vec2", "vec2", vec="a + b", np="a + b",
+       tuple="(a[0] + b[0], a[1] + b[1])", complex="a + b"),
+    op("add vec3", "vec3", vec="a + b", np="a + b",
+       tuple="(a[0] + b[0], a[1] + b[1], a[2] + b[2])"),
+    op("add vec4", "vec4", vec="a + b", np="a + b",
+       tuple="(a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3])"),
+    op("add scalar vec2", "vec2", vec="a + s", np="a + s", pygame=None,
+       tuple="(a[0] + s, a[1] + s)"),
+    op("add scalar vec3", "vec3", vec="a + s", np="a + s", pygame=None,
+       tuple="(a[0] + s, a[1] + s, a[2] + s)"),
+    op("iadd vec2", "vec2", vec="a += b", np="a += b"),
+    op("iadd vec3", "vec3", vec="a += b", np="a += b"),
+    op("mul scalar vec2", "vec2", vec="a * s", np="a * s",
+       tuple="(a[0] * s, a[1] * s)", complex="a * s"),
+    op("mul scalar vec3", "vec3", vec="a * s", np="a * s",
+       tuple="(a[0] * s, a[1] * s, a[2] * s)"),
+    op("dot vec2", "vec2", vec="a @ b", pygame="a.dot(b)", np="a @ b",
+       tuple="a[0] * b[0] + a[1] * b[1]"),
+    op("dot vec3", "vec3", vec="a @ b", pygame="a.dot(b)", np="a @ b",
+       tuple="a[0] * b[0] + a[1] * b[1] + a[2] * b[2]"),
+    op("cross vec3", "vec3", kavlen="a ^ b", glm="glm.cross(a, b)", pygame="a.cross(b)",
+       np="np.cross(a, b)",
+       tuple="(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])"),
+    op("length vec2", "vec2", kavlen="a.length", glm="glm.length(a)", pygame="a.length()",
+       np="np.linalg.norm(a)", tuple="hypot(*a)", complex="abs(a)"),
+    op("length vec3", "vec3", kavlen="a.length", glm="glm.length(a)", pygame="a.length()",
+       np="np.linalg.norm(a)", tuple="hypot(*a)"),
+    op("distance vec2", "vec2", kavlen="a | b", glm="glm.distance(a, b)",
+       pygame="a.distance_to(b)", np="np.linalg.norm(a - b)", tuple="dist(a, b)",
+       complex="abs(a - b)"),
+    op("distance vec3", "vec3", kavlen="a | b", glm="glm.distance(a, b)",
+       pygame="a.distance_to(b)", np="np.linalg.norm(a - b)", tuple="dist(a, b)"),
+    op("normalized vec2", "vec2", kavlen="a.normalized", glm="glm.normalize(a)",
+       pygame="a.normalize()", np="a / np.linalg.norm(a)",
+       tuple="h = hypot(*a); (a[0] / h, a[1] / h)", complex="a / abs(a)"),
+    op("normalized vec3", "vec3", kavlen="a.normalized", glm="glm.normalize(a)",
+       pygame="a.normalize()", np="a / np.linalg.norm(a)",
+       tuple="h = hypot(*a); (a[0] / h, a[1] / h, a[2] / h)"),
+    op("swizzle read yx vec2", "vec2", vec="a.yx", np=(_NP_YX, "a[i]"), tuple="(a[1], a[0])"),
+    op("swizzle read zyx vec3", "vec3", vec="a.zyx", np=(_NP_ZYX, "a[i]"),
+       tuple="(a[2], a[1], a[0])"),
+    op("swizzle write yx vec2", "vec2", vec="a.yx = w", np=(_NP_YX, "a[i] = w")),
+    op("swizzle write zyx vec3", "vec3", vec="a.zyx = w", np=(_NP_ZYX, "a[i] = w")),
+    op("read x vec2", "vec2", vec="a.x", np="a[0]", tuple="a[0]", complex="a.real"),
+    op("read x vec3", "vec3", vec="a.x", np="a[0]", tuple="a[0]"),
+    op("write x vec2", "vec2", vec="a.x = 1.0", np="a[0] = 1.0"),
+    op("write x vec3", "vec3", vec="a.x = 1.0", np="a[0] = 1.0"),
+    # pygame vectors and numpy arrays are unhashable.
+    op("hash vec2", "vec2", vec="hash(a)", pygame=None, tuple="hash(a)", complex="hash(a)"),
+    op("hash vec3", "vec3", vec="hash(a)", pygame=None, tuple="hash(a)"),
+    # Equal operands, so no library can stop at the first component; numpy's == is
+    # elementwise, .all() turns it into the same yes/no answer.
+    op("eq vec2", "vec2", vec="a == c", np="(a == c).all()", tuple="a == c", complex="a == c"),
+    op("eq vec3", "vec3", vec="a == c", np="(a == c).all()", tuple="a == c"),
+    op("unpack vec2", "vec2", vec="p, q = a", np="p, q = a", tuple="p, q = a"),
+    op("unpack vec3", "vec3", vec="p, q, r = a", np="p, q, r = a", tuple="p, q, r = a"),
+    op("repr vec2", "vec2", vec="repr(a)", np="repr(a)", tuple="repr(a)", complex="repr(a)"),
+    op("repr vec3", "vec3", vec="repr(a)", np="repr(a)", tuple="repr(a)"),
+]

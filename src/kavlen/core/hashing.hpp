@@ -1,0 +1,38 @@
+// The hash fold shared by every vector and transform.
+#pragma once
+
+#include "core/common.hpp"
+
+namespace kavlen {
+
+// The low 64 bits of the 80-bit value: its significand with the explicit integer bit.
+inline py_int bitcast_float(py_float f) noexcept {
+    union {
+        py_float f;
+        py_int i;
+    } view{};
+    view.f = f;
+    return view.i;
+}
+
+// A left rotation only when bit 63 is clear: the right half shifts arithmetically,
+// so a set sign bit smears ones into the top bits (stored hashes depend on this).
+inline py_int rotl_ratio(py_int num, int i, int total) noexcept {
+    const int shift = (64 / total) * i;
+    if (i == 0) return num;
+    const auto left = static_cast<py_int>(static_cast<uint64_t>(num) << shift);
+    return left | (num >> (64 - shift));
+}
+
+inline py_int hash_bits(py_float f) noexcept { return bitcast_float(f); }
+inline py_int hash_bits(py_int i) noexcept { return i; }
+
+// XOR of the rotated fields; -1 is reserved by CPython for errors.
+template <class Scalar>
+inline Py_hash_t hash_fields(const Scalar* fields, int count) noexcept {
+    py_int h = 0;
+    for (int k = 0; k < count; ++k) h ^= rotl_ratio(hash_bits(fields[k]), k, count);
+    return h == -1 ? -2 : static_cast<Py_hash_t>(h);
+}
+
+}  // namespace kavlen

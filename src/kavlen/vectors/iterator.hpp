@@ -1,0 +1,79 @@
+// The iterator classes: a snapshot of a vector's components and a position.
+#pragma once
+
+#include "core/args.hpp"
+#include "strings.hpp"
+#include "vectors/components.hpp"
+
+namespace kavlen {
+
+template <Family F, int N>
+class Iterator : public IteratorClass<F, N> {
+public:
+    using Base = IteratorClass<F, N>;
+    using Record = IteratorRecord<F, N>;
+    using Base::type;
+
+    // New iterator over a copy of `components`, or nullptr with MemoryError set.
+    static PyObject* start(const ScalarOf<F> (&components)[N]) noexcept {
+        auto* it = reinterpret_cast<Record*>(Base::free_list.allocate(&type));
+        if (it) [[likely]]
+            std::memcpy(it->c, components, sizeof(components));
+        return reinterpret_cast<PyObject*>(it);
+    }
+
+    static PyTypeObject* setup(const char* qualified_name) noexcept {
+        PyTypeObject& t = type;
+        t.tp_name = qualified_name;
+        t.tp_basicsize = sizeof(Record);
+        t.tp_flags = Py_TPFLAGS_DEFAULT;
+        t.tp_new = &tp_new;
+        t.tp_dealloc = &tp_dealloc;
+        t.tp_iter = &PyObject_SelfIter;
+        t.tp_iternext = &next;
+        t.tp_methods = methods;
+        t.tp_getset = properties.data();
+        return &t;
+    }
+
+private:
+    // Arguments are ignored: there is no initialiser.
+    static PyObject* tp_new(PyTypeObject* cls, PyObject*, PyObject*) noexcept {
+        return Base::free_list.allocate(cls);
+    }
+
+    static void tp_dealloc(PyObject* self) noexcept { Base::free_list.release(self); }
+
+    // The position moves before the value is made; past the end it stays where it is.
+    static PyObject* next(PyObject* self) noexcept {
+        auto* it = reinterpret_cast<Record*>(self);
+        const int index = it->index;
+        if (index < 0 || index >= N) return nullptr;
+        it->index = static_cast<int16_t>(index + 1);
+        return to_py(it->c[index]);
+    }
+
+    static constexpr Signature length_hint_signature{"__length_hint__", Signature::Kind::NoParameters, 0, 0};
+
+    static PyObject* length_hint(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+        if (!parse_arguments(length_hint_signature, args, nargs, kwnames, nullptr)) return nullptr;
+        return new_ref(constants.small_ints[N]);
+    }
+
+    static inline PyMethodDef methods[] = {
+        {"__length_hint__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&length_hint)),
+         METH_FASTCALL | METH_KEYWORDS, nullptr},
+        {nullptr, nullptr, 0, nullptr},
+    };
+
+    static constexpr auto make_properties() {
+        constexpr auto components = component_properties<Record, F, N>();
+        std::array<PyGetSetDef, N + 1> table{};
+        for (int k = 0; k < N; ++k) table[k] = components[k];
+        return table;
+    }
+
+    static inline auto properties = make_properties();
+};
+
+}  // namespace kavlen

@@ -1,0 +1,536 @@
+// The vector class template: every slot, method and property of the six vector classes,
+// over the component count and the scalar family. A class unit supplies only its traits:
+// names, message texts and constructor forms.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cmath>
+#include <span>
+
+#include "core/approx.hpp"
+#include "core/args.hpp"
+#include "core/errors.hpp"
+#include "core/hashing.hpp"
+#include "strings.hpp"
+#include "vectors/components.hpp"
+#include "vectors/iterator.hpp"
+#include "vectors/swizzle.hpp"
+
+namespace kavlen {
+
+// What one constructor position may hold.
+enum class Part : uint8_t { None, Number, Vec2, Vec3, Vec4, Vec2i, Vec3i, Vec4i, Other };
+
+// One constructor overload: the kinds of its positions, padded with None.
+struct Form {
+    Part parts[4] = {Part::None, Part::None, Part::None, Part::None};
+};
+
+template <Family F, int N>
+struct VectorTraits;  // each class unit specialises this
+
+template <Family F, int N>
+class Vector : public VectorClass<F, N> {
+public:
+    using Base = VectorClass<F, N>;
+    using Traits = VectorTraits<F, N>;
+    using Scalar = ScalarOf<F>;
+    using Record = VectorRecord<F, N>;
+    using Base::allocate;
+    using Base::is_exact;
+    using Base::record;
+    using Base::type;
+    static constexpr bool is_float = F == Family::Float;
+
+    // Fills in the class object before it is readied.
+    static PyTypeObject* setup() noexcept {
+        PyTypeObject& t = type;
+        t.tp_name = Traits::qualified_name;
+        t.tp_basicsize = sizeof(Record);
+        t.tp_flags = Py_TPFLAGS_DEFAULT;
+        t.tp_new = &tp_new;
+        t.tp_init = &tp_init;
+        t.tp_vectorcall = &vectorcall;
+        t.tp_dealloc = &tp_dealloc;
+        t.tp_repr = &tp_repr;
+        t.tp_hash = &tp_hash;
+        t.tp_richcompare = &tp_richcompare;
+        t.tp_iter = &tp_iter;
+        t.tp_as_number = &number_methods;
+        t.tp_as_sequence = &sequence_methods;
+        t.tp_as_mapping = &mapping_methods;
+        t.tp_methods = methods;
+        t.tp_getset = properties.data();
+        return &t;
+    }
+
+private:
+    // ---- allocation ----
+
+    static PyObject* tp_new(PyTypeObject* cls, PyObject*, PyObject*) noexcept {
+        return Base::free_list.allocate(cls);
+    }
+
+    static void tp_dealloc(PyObject* self) noexcept { Base::free_list.release(self); }
+
+    static PyObject* make(const Scalar (&c)[N]) noexcept {
+        Record* result = allocate();
+        if (result) [[likely]]
+            std::memcpy(result->c, c, sizeof(c));
+        return reinterpret_cast<PyObject*>(result);
+    }
+
+    // ---- construction ----
+
+    static Part classify(PyObject* o) noexcept {
+        if (is_number<F>(o)) return Part::Number;
+        if (o == Py_None) return Part::None;
+        PyTypeObject* t = Py_TYPE(o);
+        if (t == &VectorClass<Family::Float, 2>::type) return Part::Vec2;
+        if (t == &VectorClass<Family::Float, 3>::type) return Part::Vec3;
+        if (t == &VectorClass<Family::Float, 4>::type) return Part::Vec4;
+        if (t == &VectorClass<Family::Int, 2>::type) return Part::Vec2i;
+        if (t == &VectorClass<Family::Int, 3>::type) return Part::Vec3i;
+        if (t == &VectorClass<Family::Int, 4>::type) return Part::Vec4i;
+        return Part::Other;
+    }
+
+    template <Family G, int M>
+    static int copy_part(Scalar* out, int room, PyObject* o) noexcept {
+        const auto* source = VectorClass<G, M>::record(o);
+        const int count = M < room ? M : room;  // forms never overfill; this keeps the bound visible
+        for (int k = 0; k < count; ++k) out[k] = convert_scalar(source->c[k], Scalar{});
+        return count;
+    }
+
+    // Writes a constructor part into `out`; returns the number of components it gave, or -1.
+    static int read_part(Part part, PyObject* o, Scalar* out, int room) noexcept {
+        switch (part) {
+            case Part::Number: {
+                const auto value = number_from<F>(o);
+                if (!value) return -1;
+                *out = *value;
+                return 1;
+            }
+            case Part::Vec2: return copy_part<Family::Float, 2>(out, room, o);
+            case Part::Vec3: return copy_part<Family::Float, 3>(out, room, o);
+            case Part::Vec4: return copy_part<Family::Float, 4>(out, room, o);
+            case Part::Vec2i: return copy_part<Family::Int, 2>(out, room, o);
+            case Part::Vec3i: return copy_part<Family::Int, 3>(out, room, o);
+            case Part::Vec4i: return copy_part<Family::Int, 4>(out, room, o);
+            default: return 0;
+        }
+    }
+
+    // Overload dispatch: every position is matched before any number is converted, and the
+    // fields are written only after every conversion succeeded.
+    static int initialise(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
+        constexpr auto& forms = Traits::forms;
+        constexpr unsigned all_forms = (1u << std::size(forms)) - 1;
+        unsigned candidates = all_forms;
+        Part parts[N];
+        for (int pos = 0; pos < N; ++pos) {
+            PyObject* arg = pos < nargs ? args[pos] : Py_None;
+            parts[pos] = classify(arg);
+            unsigned fitting = 0;
+            for (unsigned f = 0; f < std::size(forms); ++f)
+                if ((candidates >> f & 1) && forms[f].parts[pos] == parts[pos]) fitting |= 1u << f;
+            if (!fitting) [[unlikely]] {
+                overload_error(Traits::texts().init[pos], arg);
+                return -1;
+            }
+            candidates = fitting;
+        }
+        Scalar values[N] = {};
+        int filled = 0;
+        for (int pos = 0; pos < nargs && parts[pos] != Part::None && filled < N; ++pos) {
+            const int given = read_part(parts[pos], args[pos], values + filled, N - filled);
+            if (given < 0) return -1;
+            filled += given;
+        }
+        if (filled == 1)  // a lone number fills every component
+            for (int k = 1; k < N; ++k) values[k] = values[0];
+        std::memcpy(self->c, values, sizeof(values));
+        return 0;
+    }
+
+    static constexpr Signature init_signature{"__init__", Signature::Kind::PositionalOnly, 0, N, N};
+
+    static int tp_init(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
+        if (!reject_keyword_dict("__init__", kwargs)) return -1;
+        PyObject* slots[N];
+        PyObject* const* items = &PyTuple_GET_ITEM(args, 0);
+        const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
+        if (!parse_arguments(init_signature, items, nargs, nullptr, slots)) return -1;
+        return initialise(record(self), items, nargs);
+    }
+
+    // Calling the class: allocation and __init__ in one step, without an argument tuple.
+    static PyObject* vectorcall(PyObject* cls, PyObject* const* args, size_t nargsf, PyObject* kwnames) noexcept {
+        const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
+        PyObject* slots[N];
+        if (kwnames || nargs > N) [[unlikely]]
+            if (!parse_arguments(init_signature, args, nargs, kwnames, slots)) return nullptr;
+        PyObject* self = Base::free_list.allocate(reinterpret_cast<PyTypeObject*>(cls));
+        if (!self) [[unlikely]] return nullptr;
+        if (initialise(record(self), args, nargs) < 0) [[unlikely]] {
+            Py_DECREF(self);
+            return nullptr;
+        }
+        return self;
+    }
+
+    // ---- arithmetic ----
+
+    struct Add {
+        static Scalar apply(Scalar a, Scalar b) noexcept { return wrap(a, b, [](auto x, auto y) { return x + y; }); }
+    };
+    struct Sub {
+        static Scalar apply(Scalar a, Scalar b) noexcept { return wrap(a, b, [](auto x, auto y) { return x - y; }); }
+    };
+    struct Mul {
+        static Scalar apply(Scalar a, Scalar b) noexcept { return wrap(a, b, [](auto x, auto y) { return x * y; }); }
+    };
+    struct Div {
+        static Scalar apply(Scalar a, Scalar b) noexcept { return a / b; }
+    };
+
+    // Integer sums, differences and products wrap modulo 2^64.
+    template <class Op>
+    static Scalar wrap(Scalar a, Scalar b, Op op) noexcept {
+        if constexpr (is_float)
+            return op(a, b);
+        else
+            return static_cast<Scalar>(op(static_cast<uint64_t>(a), static_cast<uint64_t>(b)));
+    }
+
+    // The right operand of + - * /: a vector of this class, or a number.
+    struct Operand {
+        const Record* vector;  // null for a number
+        Scalar number;
+    };
+
+    static std::optional<Operand> operand(PyObject* o, PyObject* error_text) noexcept {
+        if (is_exact(o)) [[likely]] return Operand{record(o), Scalar{}};
+        if constexpr (is_float) {
+            if (PyFloat_CheckExact(o)) [[likely]]
+                return Operand{nullptr, static_cast<Scalar>(PyFloat_AS_DOUBLE(o))};
+        }
+        if (PyType_IsSubtype(Py_TYPE(o), &type)) return Operand{record(o), Scalar{}};
+        if (is_number<F>(o)) {
+            const auto value = number_from<F>(o);
+            if (!value) return std::nullopt;
+            return Operand{nullptr, *value};
+        }
+        overload_error(error_text, o);
+        return std::nullopt;
+    }
+
+    template <class Op>
+    static void combine(Scalar* out, const Scalar* a, const Operand& b) noexcept {
+        if (b.vector)
+            for (int k = 0; k < N; ++k) out[k] = Op::apply(a[k], b.vector->c[k]);
+        else
+            for (int k = 0; k < N; ++k) out[k] = Op::apply(a[k], b.number);
+    }
+
+    template <class Op>
+    static PyObject* binary(PyObject* a, PyObject* b) noexcept {
+        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
+        const auto other = operand(b, Traits::texts().operand);
+        if (!other) return nullptr;
+        Scalar c[N];
+        combine<Op>(c, record(a)->c, *other);
+        return make(c);
+    }
+
+    static PyObject* multiply_text() noexcept {
+        const VectorTexts& texts = Traits::texts();
+        return texts.multiply ? texts.multiply : texts.operand;
+    }
+
+    static PyObject* multiply(PyObject* a, PyObject* b) noexcept {
+        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
+        const auto other = operand(b, multiply_text());
+        if (!other) return nullptr;
+        Scalar c[N];
+        combine<Mul>(c, record(a)->c, *other);
+        return make(c);
+    }
+
+    template <class Op>
+    static PyObject* in_place(PyObject* a, PyObject* b) noexcept {
+        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
+        const auto other = operand(b, Traits::texts().operand);
+        if (!other) return nullptr;
+        combine<Op>(record(a)->c, record(a)->c, *other);
+        return new_ref(a);
+    }
+
+    static PyObject* positive(PyObject* self) noexcept { return make(record(self)->c); }
+
+    static PyObject* negative(PyObject* self) noexcept {
+        Scalar c[N];
+        for (int k = 0; k < N; ++k) {
+            if constexpr (is_float)
+                c[k] = -record(self)->c[k];  // a sign flip: zero becomes -0.0
+            else
+                c[k] = static_cast<Scalar>(0 - static_cast<uint64_t>(record(self)->c[k]));
+        }
+        return make(c);
+    }
+
+    static int truth(PyObject* self) noexcept {
+        for (const Scalar c : record(self)->c)
+            if (!(c == 0)) return 0;
+        return 1;
+    }
+
+    // ---- products and metrics (float family) ----
+
+    static py_float dot(const Record* a, const Record* b) noexcept {
+        py_float sum = a->c[0] * b->c[0];
+        for (int k = 1; k < N; ++k) sum += a->c[k] * b->c[k];
+        return sum;
+    }
+
+    static py_float distance_sqr(const Record* a, const Record* b) noexcept {
+        py_float d[N];
+        for (int k = 0; k < N; ++k) d[k] = a->c[k] - b->c[k];
+        py_float sum = d[0] * d[0];
+        for (int k = 1; k < N; ++k) sum += d[k] * d[k];
+        return sum;
+    }
+
+    static bool other_is_vector(PyObject* o) noexcept { return check_argument_type(o, &type, "other"); }
+
+    static PyObject* matmul(PyObject* a, PyObject* b) noexcept {
+        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
+        if (!other_is_vector(b)) return nullptr;
+        return to_py_float(dot(record(a), record(b)));
+    }
+
+    static PyObject* distance_to(PyObject* self, PyObject* other) noexcept {
+        if (!other_is_vector(other)) return nullptr;
+        return to_py_float(sqrtl(distance_sqr(record(self), record(other))));
+    }
+
+    static PyObject* distance_sqr_to(PyObject* self, PyObject* other) noexcept {
+        if (!other_is_vector(other)) return nullptr;
+        return to_py_float(distance_sqr(record(self), record(other)));
+    }
+
+    static PyObject* distance_operator(PyObject* a, PyObject* b) noexcept {
+        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
+        return distance_to(a, b);
+    }
+
+    static PyObject* cross(PyObject* a, PyObject* b) noexcept {
+        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
+        if (!other_is_vector(b)) return nullptr;
+        const Scalar* u = record(a)->c;
+        const Scalar* v = record(b)->c;
+        const Scalar c[N] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        return make(c);
+    }
+
+    static PyObject* get_length(PyObject* self, void*) noexcept {
+        return to_py_float(sqrtl(dot(record(self), record(self))));
+    }
+
+    static PyObject* get_length_sqr(PyObject* self, void*) noexcept {
+        return to_py_float(dot(record(self), record(self)));
+    }
+
+    static PyObject* get_normalized(PyObject* self, void*) noexcept {
+        const py_float length = sqrtl(dot(record(self), record(self)));
+        Scalar c[N];
+        for (int k = 0; k < N; ++k) c[k] = record(self)->c[k] / length;
+        return make(c);
+    }
+
+    static constexpr const char* is_close_keywords[] = {"rel_tol", "abs_tol"};
+    static constexpr Signature is_close_signature{"is_close", Signature::Kind::Keywords, 1, 3, 1,
+                                                  is_close_keywords};
+
+    static PyObject* is_close_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                                     PyObject* kwnames) noexcept {
+        PyObject* slots[3];
+        if (!parse_arguments(is_close_signature, args, nargs, kwnames, slots)) return nullptr;
+        py_float tolerance[2] = {1e-09, 1e-15};
+        for (int i = 0; i < 2; ++i) {
+            if (!slots[1 + i]) continue;
+            const auto value = float_from(slots[1 + i]);
+            if (!value) return nullptr;
+            tolerance[i] = *value;
+        }
+        if (!other_is_vector(slots[0])) return nullptr;
+        const Scalar* a = record(self)->c;
+        const Scalar* b = record(slots[0])->c;
+        for (int k = 0; k < N; ++k) {
+            if constexpr (!is_float)
+                if (a[k] == b[k]) continue;
+            if (!is_close(py_float(a[k]), py_float(b[k]), tolerance[0], tolerance[1])) Py_RETURN_FALSE;
+        }
+        Py_RETURN_TRUE;
+    }
+
+    // ---- comparison, hash, representation ----
+
+    static auto as_python_value(Scalar c) noexcept {
+        if constexpr (is_float)
+            return static_cast<double>(c);
+        else
+            return c;
+    }
+
+    static PyObject* tp_richcompare(PyObject* self, PyObject* other, int op) noexcept {
+        if (op != Py_EQ && op != Py_NE) return not_implemented();
+        if (!is_exact(other) && !PyType_IsSubtype(Py_TYPE(other), &type)) return to_py_bool(op == Py_NE);
+        bool equal = true;
+        for (int k = 0; k < N && equal; ++k)
+            equal = as_python_value(record(self)->c[k]) == as_python_value(record(other)->c[k]);
+        return to_py_bool(equal == (op == Py_EQ));
+    }
+
+    static Py_hash_t tp_hash(PyObject* self) noexcept { return hash_fields(record(self)->c, N); }
+
+    static PyObject* tp_repr(PyObject* self) noexcept {
+        // "Vec2(" components joined by ", " ")": at most 24 characters per component.
+        char text[16 + N * 26];
+        char* end = text;
+        end = std::copy_n(Traits::name, std::strlen(Traits::name), end);
+        *end++ = '(';
+        for (int k = 0; k < N; ++k) {
+            if (k) {
+                *end++ = ',';
+                *end++ = ' ';
+            }
+            if constexpr (is_float) {
+                char* digits = PyOS_double_to_string(static_cast<double>(record(self)->c[k]), 'r', 0,
+                                                     Py_DTSF_ADD_DOT_0, nullptr);
+                if (!digits) return nullptr;
+                const std::size_t length = std::strlen(digits);
+                end = std::copy_n(digits, length, end);
+                PyMem_Free(digits);
+            } else {
+                end += std::snprintf(end, 24, "%lld", static_cast<long long>(record(self)->c[k]));
+            }
+        }
+        *end++ = ')';
+        return PyUnicode_FromStringAndSize(text, end - text);
+    }
+
+    static PyObject* repr_method(PyObject* self, PyObject*) noexcept { return tp_repr(self); }
+
+    // ---- item access ----
+
+    [[gnu::cold, gnu::noinline]] static void index_error(int64_t index) noexcept {
+        PyObject* message = PyUnicode_FromFormat("%U%lld", Traits::texts().index_range, static_cast<long long>(index));
+        if (!message) return;
+        PyErr_SetObject(builtins.key_error, message);
+        Py_DECREF(message);
+    }
+
+    static PyObject* item(PyObject* self, int64_t index) noexcept {
+        if (index < 0 || index >= N) [[unlikely]] {
+            index_error(index);
+            return nullptr;
+        }
+        return to_py(record(self)->c[index]);
+    }
+
+    static PyObject* subscript(PyObject* self, PyObject* key) noexcept {
+        const auto index = integer_from<32>(key);
+        if (!index) return nullptr;
+        return item(self, *index);
+    }
+
+    static PyObject* sequence_item(PyObject* self, Py_ssize_t index) noexcept {
+        if (index < INT32_MIN || index > INT32_MAX) [[unlikely]] {
+            PyErr_SetString(PyExc_OverflowError, "value too large to convert to int");
+            return nullptr;
+        }
+        return item(self, index);
+    }
+
+    static int assign_subscript(PyObject* self, PyObject* key, PyObject* value) noexcept {
+        if (!value) return subscript_delete_error(self);
+        const auto index = integer_from<32>(key);
+        if (!index) return -1;
+        const auto converted = assigned_from<F>(value);
+        if (!converted) return -1;
+        if (*index < 0 || *index >= N) [[unlikely]] {
+            index_error(*index);
+            return -1;
+        }
+        record(self)->c[*index] = *converted;
+        return 0;
+    }
+
+    static Py_ssize_t length(PyObject*) noexcept { return N; }
+
+    static PyObject* tp_iter(PyObject* self) noexcept { return Iterator<F, N>::start(record(self)->c); }
+
+    // ---- tables ----
+
+    static inline PyNumberMethods number_methods = [] {
+        PyNumberMethods m{};
+        m.nb_add = &binary<Add>;
+        m.nb_subtract = &binary<Sub>;
+        m.nb_multiply = &multiply;
+        m.nb_true_divide = &binary<Div>;
+        m.nb_inplace_add = &in_place<Add>;
+        m.nb_inplace_subtract = &in_place<Sub>;
+        m.nb_inplace_multiply = &in_place<Mul>;
+        m.nb_inplace_true_divide = &in_place<Div>;
+        m.nb_positive = &positive;
+        m.nb_negative = &negative;
+        m.nb_bool = &truth;
+        m.nb_matrix_multiply = &matmul;
+        m.nb_or = &distance_operator;
+        if constexpr (N == 3) m.nb_xor = &cross;
+        return m;
+    }();
+
+    static inline PySequenceMethods sequence_methods = [] {
+        PySequenceMethods m{};
+        m.sq_length = &length;
+        m.sq_item = &sequence_item;
+        return m;
+    }();
+
+    static inline PyMappingMethods mapping_methods = {&length, &subscript, &assign_subscript};
+
+    static inline PyMethodDef methods[] = {
+        {"__repr__", reinterpret_cast<PyCFunction>(&repr_method), METH_NOARGS | METH_COEXIST, nullptr},
+        {"is_close", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&is_close_method)),
+         METH_FASTCALL | METH_KEYWORDS, nullptr},
+        {"distance_to", reinterpret_cast<PyCFunction>(&distance_to), METH_O, nullptr},
+        {"distance_sqr_to", reinterpret_cast<PyCFunction>(&distance_sqr_to), METH_O, nullptr},
+        {nullptr, nullptr, 0, nullptr},
+    };
+
+    // length, length_sqr, normalized; the swizzles; the components; the sentinel.
+    static constexpr auto make_properties() {
+        constexpr std::array<PyGetSetDef, 3> metrics = {{
+            {"length", &get_length, nullptr, nullptr, nullptr},
+            {"length_sqr", &get_length_sqr, nullptr, nullptr, nullptr},
+            {"normalized", &get_normalized, nullptr, nullptr, nullptr},
+        }};
+        constexpr auto swizzles = swizzle_properties<Base>();
+        constexpr auto components = component_properties<Record, F, N>();
+        std::array<PyGetSetDef, 3 + swizzles.size() + N + 1> table{};
+        std::size_t next = 0;
+        for (const auto& p : metrics) table[next++] = p;
+        for (const auto& p : swizzles) table[next++] = p;
+        for (const auto& p : components) table[next++] = p;
+        return table;
+    }
+
+    static inline auto properties = make_properties();
+};
+
+}  // namespace kavlen
