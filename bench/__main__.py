@@ -68,7 +68,7 @@ def make_timer(op, lib):
         return None
     extra, stmt = cell if isinstance(cell, tuple) else ("", cell)
     setup = "\n".join(
-        (lib.prelude, f"V = {lib.kinds[op.kind]}", FIXTURES.get(op.kind, ""), SCALARS, extra)
+        (lib.prelude, f"V = {lib.kinds[op.kind]}", SCALARS, FIXTURES.get(op.kind, ""), extra)
     )
     return timeit.Timer(stmt, setup)
 
@@ -126,15 +126,19 @@ def version_of(lib):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(prog="python3.10 -m bench", description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(
+        prog="python3.10 -m bench", description=__doc__.splitlines()[0]
+    )
     parser.add_argument("--quick", action="store_true", help="short repeats, for a smoke run")
     parser.add_argument("--json", metavar="PATH", help="also write the figures to PATH")
-    parser.add_argument("--only", metavar="TEXT", help="run only operations whose name contains TEXT")
+    parser.add_argument("--only", metavar="TEXT", help="only operations whose name contains TEXT")
     args = parser.parse_args(argv)
 
     repeats, target = MODES[args.quick]
     libs, skipped = load_libraries()
     ops = [op for op in OPS if not args.only or args.only in op.name]
+    if not ops:
+        parser.error(f"no operation name contains {args.only!r}")
 
     print(f"Python {sys.version.split()[0]}, {repeats} repeats of ~{target * 1000:.0f} ms, "
           "ns per op (min of repeats)")
@@ -164,7 +168,7 @@ def main(argv=None):
         row = {label: ns.get(label) for label in labels}
         results[op.name] = row
         failures += [f"{op.name} / {label}: {msg}" for label, msg in errors.items()]
-        cells = [op.name] + [("err" if label in errors else fmt_ns(row[label])) for label in labels]
+        cells = [op.name] + ["err" if label in errors else fmt_ns(row[label]) for label in labels]
         if has_kavlen:
             k = row["kavlen"]
             cells += [ratio(k, [row[p] for p in peers]), ratio(k, [row[b] for b in bases])]

@@ -2,7 +2,7 @@
 
 Every cell is run as ``timeit.Timer(stmt, setup)`` where ``setup`` is the library's
 prelude, then ``V = <the library's factory for the row's kind>``, then the shared
-fixtures below, then the cell's own extra setup. Statements therefore see:
+scalars and fixtures below, then the cell's own extra setup. Statements therefore see:
 
     V            the library's type (or factory) for the row's kind
     a, b, c, w   vectors; ``c == a`` and ``b``/``w`` differ from ``a``
@@ -69,12 +69,17 @@ LIBRARIES = [
     ),
 ]
 
-FIXTURES = {
-    "vec2": "a, b, c, w = V(1.0, 2.0), V(3.0, 4.0), V(1.0, 2.0), V(5.0, 6.0)",
-    "vec3": "a, b, c, w = V(1.0, 2.0, 3.0), V(4.0, 5.0, 6.0), V(1.0, 2.0, 3.0), V(7.0, 8.0, 9.0)",
-    "vec4": "a, b, c, w = V(1.0, 2.0, 3.0, 4.0), V(5.0, 6.0, 7.0, 8.0), V(1.0, 2.0, 3.0, 4.0), V(9.0, 1.0, 2.0, 3.0)",
-}
 SCALARS = "x, y, z, t, s = 1.0, 2.0, 3.0, 4.0, 2.0"
+# ``c`` is built from fresh float objects: sharing the literals with ``a`` would let
+# tuple equality succeed on object identity without comparing a single value.
+FIXTURES = {
+    "vec2": "a, b, w = V(1.0, 2.0), V(3.0, 4.0), V(5.0, 6.0)\n"
+            "c = V(x + 0.0, y + 0.0)",
+    "vec3": "a, b, w = V(1.0, 2.0, 3.0), V(4.0, 5.0, 6.0), V(7.0, 8.0, 9.0)\n"
+            "c = V(x + 0.0, y + 0.0, z + 0.0)",
+    "vec4": "a, b, w = V(1.0, 2.0, 3.0, 4.0), V(5.0, 6.0, 7.0, 8.0), V(9.0, 1.0, 2.0, 3.0)\n"
+            "c = V(x + 0.0, y + 0.0, z + 0.0, t + 0.0)",
+}
 
 VECTOR_LIBS = ("kavlen", "glm", "pygame")
 NUMPY_LIBS = ("np_f64", "np_ld")
