@@ -6,13 +6,11 @@
 namespace kavlen {
 
 // The low 64 bits of the 80-bit value: its significand with the explicit integer bit.
+// (x86 is little-endian: the significand is the first 8 bytes of the slot.)
 inline py_int bitcast_float(py_float f) noexcept {
-    union {
-        py_float f;
-        py_int i;
-    } view{};
-    view.f = f;
-    return view.i;
+    py_int significand;
+    std::memcpy(&significand, &f, sizeof(significand));
+    return significand;
 }
 
 // A left rotation only when bit 63 is clear: the right half shifts arithmetically,

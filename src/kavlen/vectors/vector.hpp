@@ -127,6 +127,12 @@ private:
     // Overload dispatch: every position is matched before any number is converted, and the
     // fields are written only after every conversion succeeded.
     static int initialise(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
+        if constexpr (is_float) {
+            if (nargs == N) [[likely]] {
+                const FastPath result = initialise_from_numbers(self, args);
+                if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
+            }
+        }
         constexpr auto& forms = Traits::forms;
         constexpr unsigned all_forms = (1u << std::size(forms)) - 1;
         unsigned candidates = all_forms;
@@ -154,6 +160,27 @@ private:
             for (int k = 1; k < N; ++k) values[k] = values[0];
         std::memcpy(self->c, values, sizeof(values));
         return 0;
+    }
+
+    enum class FastPath { NotTaken, Done, Failed };
+
+    // One exact float or int per component: the one form that fits, so no matching is needed.
+    // Every type is checked before the first conversion, as in the full dispatch.
+    static FastPath initialise_from_numbers(Record* self, PyObject* const* args) noexcept {
+        for (int k = 0; k < N; ++k)
+            if (!PyFloat_CheckExact(args[k]) && !PyLong_CheckExact(args[k])) return FastPath::NotTaken;
+        Scalar values[N];
+        for (int k = 0; k < N; ++k) {
+            if (PyFloat_CheckExact(args[k])) [[likely]] {
+                values[k] = PyFloat_AS_DOUBLE(args[k]);
+            } else {
+                const auto value = number_from<F>(args[k]);
+                if (!value) return FastPath::Failed;
+                values[k] = *value;
+            }
+        }
+        std::memcpy(self->c, values, sizeof(values));
+        return FastPath::Done;
     }
 
     static constexpr Signature init_signature{"__init__", Signature::Kind::PositionalOnly, 0, N, N};

@@ -1,0 +1,316 @@
+"""The extension module's frame: what the import leaves behind, the class
+properties every class shares, and the import-time rules (one module object
+per process, one interpreter per process, required builtins).
+
+Anything that needs an interpreter in which the module has not been imported
+yet runs in a child process.
+"""
+
+import builtins
+import gc
+import importlib
+import importlib.util
+import json
+import os
+import subprocess
+import sys
+import textwrap
+import weakref
+
+import pytest
+
+import kavlen
+from kavlen import Vec2, Vec3, Vec4, _kavlen
+
+MODULE = "kavlen._kavlen"
+PACKAGE_DIR = os.path.dirname(_kavlen.__file__)
+CLASS_NAMES = ["Vec2", "_Vec2iterator", "Vec3", "_Vec3iterator", "Vec4", "_Vec4iterator"]
+CLASSES = [getattr(_kavlen, name) for name in CLASS_NAMES]
+INSTANCES = [
+    Vec2(1, 2), iter(Vec2(1, 2)),
+    Vec3(1, 2, 3), iter(Vec3(1, 2, 3)),
+    Vec4(1, 2, 3, 4), iter(Vec4(1, 2, 3, 4)),
+]
+
+
+def run_child(code):
+    """Run `code` in a fresh interpreter that finds the same kavlen package."""
+    env = dict(os.environ)
+    root = os.path.dirname(PACKAGE_DIR)
+    env["PYTHONPATH"] = os.pathsep.join(p for p in (root, env.get("PYTHONPATH")) if p)
+    return subprocess.run(
+        [sys.executable, "-c", textwrap.dedent(code)],
+        env=env, capture_output=True, text=True, timeout=60,
+    )
+
+
+def child_json(code):
+    done = run_child(code)
+    assert done.returncode == 0, done.stderr
+    return json.loads(done.stdout.strip().splitlines()[-1])
+
+
+# --- what the import leaves behind -----------------------------------------
+
+def test_module_attributes():
+    assert _kavlen.__doc__ is None
+    assert _kavlen.__builtins__ is builtins
+    assert _kavlen.__name__ == MODULE
+    assert kavlen._kavlen is _kavlen and sys.modules[MODULE] is _kavlen
+    # The classes are bound in registration order.
+    assert [k for k in vars(_kavlen) if k in CLASS_NAMES] == CLASS_NAMES
+
+
+def test_module_attributes_copied_from_the_spec():
+    spec = _kavlen.__spec__
+    assert _kavlen.__file__ == spec.origin
+    assert _kavlen.__loader__ is spec.loader
+    assert _kavlen.__package__ == "kavlen"
+    # An extension module is no package: no search locations, so no __path__.
+    assert spec.submodule_search_locations is None
+    assert not hasattr(_kavlen, "__path__")
+
+
+@pytest.mark.parametrize("cls", CLASSES, ids=CLASS_NAMES)
+def test_class_names_and_module(cls):
+    assert cls.__module__ == MODULE
+    assert cls.__name__ == cls.__qualname__
+    assert getattr(_kavlen, cls.__name__) is cls
+
+
+@pytest.mark.parametrize(
+    "cls, operator, doc",
+    [
+        (Vec2, "__matmul__", "Vector dot product"),
+        (Vec2, "__or__", "Equivalent to distance_to()"),
+        (Vec3, "__matmul__", "Vector dot product"),
+        (Vec3, "__xor__", "Vector cross product"),
+        (Vec3, "__or__", "Equivalent to distance_to()"),
+        (Vec4, "__matmul__", "Vector dot product"),
+        (Vec4, "__or__", "Equivalent to distance_to()"),
+    ],
+)
+def test_operator_docstrings(cls, operator, doc):
+    assert getattr(cls, operator).__doc__ == doc
+    assert getattr(cls(), operator).__doc__ == doc
+    # The reflected wrapper keeps the interpreter's own text.
+    reflected = getattr(cls, "__r" + operator[2:])
+    assert reflected.__doc__ != doc and reflected.__doc__
+
+
+# --- every class is final, immutable and outside the cyclic GC ------------
+
+@pytest.mark.parametrize("cls", CLASSES, ids=CLASS_NAMES)
+def test_class_cannot_be_subclassed(cls):
+    with pytest.raises(TypeError):
+        type("Sub", (cls,), {})
+
+
+@pytest.mark.parametrize("cls", CLASSES, ids=CLASS_NAMES)
+def test_class_attributes_cannot_be_set_or_deleted(cls):
+    existing = next(iter(cls.__dict__))
+    original = cls.__dict__[existing]
+    with pytest.raises(TypeError):
+        cls.extra = 1
+    with pytest.raises(TypeError):
+        setattr(cls, existing, None)
+    with pytest.raises(TypeError):
+        delattr(cls, existing)
+    assert not hasattr(cls, "extra")
+    assert cls.__dict__[existing] is original
+
+
+@pytest.mark.parametrize("obj", INSTANCES, ids=CLASS_NAMES)
+def test_instances_have_no_dict_weakref_or_gc_tracking(obj):
+    assert not hasattr(obj, "__dict__")
+    with pytest.raises(AttributeError):
+        obj.extra = 1
+    with pytest.raises(TypeError):
+        weakref.ref(obj)
+    assert not gc.is_tracked(obj)
+
+
+# --- one module object per process -----------------------------------------
+
+def test_import_after_removal_from_sys_modules_gives_the_same_module():
+    del sys.modules[MODULE]
+    try:
+        again = importlib.import_module(MODULE)
+    finally:
+        sys.modules[MODULE] = _kavlen
+    assert again is _kavlen
+    assert again.Vec2 is Vec2
+
+
+def test_reload_keeps_module_and_classes():
+    classes = {name: getattr(_kavlen, name) for name in CLASS_NAMES}
+    assert importlib.reload(_kavlen) is _kavlen
+    assert {name: getattr(_kavlen, name) for name in CLASS_NAMES} == classes
+    assert Vec2(1, 2) + 1 == Vec2(2, 3)
+
+
+def test_module_from_a_fresh_spec_is_the_loaded_module():
+    spec = importlib.util.find_spec(MODULE)
+    module = importlib.util.module_from_spec(spec)
+    assert module is _kavlen
+    spec.loader.exec_module(module)  # executing the loaded module again is harmless
+    assert module.Vec3 is Vec3
+
+
+# Builds a spec for the extension without importing the kavlen package (whose
+# __init__ would import the extension).
+FIND_SPEC = f"""
+    import importlib.machinery, importlib.util, json, sys
+    def fresh_spec():
+        return importlib.machinery.PathFinder.find_spec({MODULE!r}, [{PACKAGE_DIR!r}])
+"""
+
+
+def test_second_module_object_cannot_be_executed():
+    result = child_json(FIND_SPEC + """
+    first = importlib.util.module_from_spec(fresh_spec())
+    second = importlib.util.module_from_spec(fresh_spec())
+    distinct = first is not second
+    first.__spec__.loader.exec_module(first)
+    registered = sys.modules.get("kavlen._kavlen") is first
+    try:
+        second.__spec__.loader.exec_module(second)
+        error = None
+    except RuntimeError as e:
+        error = str(e)
+    import kavlen._kavlen
+    print(json.dumps([distinct, registered, error,
+                      kavlen._kavlen is first, hasattr(second, "Vec2")]))
+    """)
+    distinct, registered, error, import_finds_first, second_filled = result
+    assert distinct
+    assert registered
+    assert error == (
+        "Module '_kavlen' has already been imported. Re-initialisation is not supported."
+    )
+    assert import_finds_first
+    assert not second_filled
+
+
+INTERPRETER_CHANGE = (
+    "ImportError: Interpreter change detected - "
+    "this module can only be loaded into one interpreter per process."
+)
+
+
+def test_sub_interpreter_import_fails_after_main_interpreter():
+    done = run_child("""
+    import _testcapi
+    import kavlen._kavlen
+    status = _testcapi.run_in_subinterp("import kavlen._kavlen")
+    print(status, kavlen._kavlen.Vec2(1, 2))
+    """)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["-1", "Vec2(1.0,", "2.0)"]
+    assert INTERPRETER_CHANGE in done.stderr
+
+
+def test_main_interpreter_import_fails_after_sub_interpreter():
+    result = child_json("""
+    import _testcapi, json
+    status = _testcapi.run_in_subinterp("import kavlen._kavlen")
+    try:
+        import kavlen._kavlen
+        error = None
+    except ImportError as e:
+        error = "ImportError: " + str(e)
+    print(json.dumps([status, error]))
+    """)
+    assert result == [0, INTERPRETER_CHANGE]
+
+
+# --- required builtins -----------------------------------------------------
+
+@pytest.mark.parametrize(
+    "deleted, reported",
+    [
+        (["StopIteration"], "StopIteration"),
+        (["staticmethod"], "staticmethod"),
+        (["TypeError"], "TypeError"),
+        (["KeyError"], "KeyError"),
+        (["IndexError"], "IndexError"),
+        # Looked up in the order staticmethod, TypeError, KeyError,
+        # StopIteration, IndexError: the first missing one is reported.
+        (["IndexError", "StopIteration"], "StopIteration"),
+        (["IndexError", "KeyError", "TypeError", "staticmethod"], "staticmethod"),
+    ],
+)
+def test_import_without_a_required_builtin_fails(deleted, reported):
+    result = child_json(f"""
+    import builtins, json, sys
+    saved = {{name: builtins.__dict__.pop(name) for name in {deleted!r}}}
+    try:
+        import kavlen._kavlen
+        outcome = None
+    except BaseException as e:
+        outcome = [type(e).__name__, str(e)]
+    finally:
+        builtins.__dict__.update(saved)
+    left_behind = "kavlen._kavlen" in sys.modules
+    # With the builtins back, a later import succeeds.
+    import kavlen._kavlen
+    print(json.dumps([outcome, left_behind, repr(kavlen._kavlen.Vec2(1, 2) + 1)]))
+    """)
+    outcome, left_behind, later = result
+    assert outcome == ["NameError", f"name '{reported}' is not defined"]
+    assert not left_behind
+    assert later == "Vec2(2.0, 3.0)"
+
+
+# --- the create step copies attributes of whatever spec it is given -------
+
+def test_create_step_copies_spec_attributes():
+    result = child_json(FIND_SPEC + """
+    path = fresh_spec().origin
+    loader = importlib.machinery.ExtensionFileLoader("kavlen._kavlen", path)
+
+    class Spec:
+        # The create step reads loader, origin, parent and
+        # submodule_search_locations in this order; reading `loader` hides
+        # `origin` afterwards (the host itself needs the path to load the
+        # library before the create step runs).
+        name = "kavlen._kavlen"
+        parent = "kavlen"
+        submodule_search_locations = None
+        origin_after_loader = "keep"
+        def __init__(self, **attrs):
+            self.__dict__.update(attrs)
+            self.hidden = False
+        @property
+        def loader(self):
+            self.hidden = True
+            return loader
+        @property
+        def origin(self):
+            if not self.hidden or self.origin_after_loader == "keep":
+                return path
+            if self.origin_after_loader == "none":
+                return None
+            raise AttributeError("origin")
+
+    def attrs(**spec_attrs):
+        module = loader.create_module(Spec(**spec_attrs))
+        keys = ("__file__", "__package__", "__path__")
+        return {k: module.__dict__[k] for k in keys if k in module.__dict__} | {
+            "loader_ok": module.__loader__ is loader}
+
+    out = {
+        "plain": attrs(),
+        "search": attrs(submodule_search_locations=["/nowhere"]),
+        "origin_none": attrs(origin_after_loader="none"),
+        "origin_missing": attrs(origin_after_loader="missing"),
+        "parent_none": attrs(parent=None),
+    }
+    print(json.dumps([out, path]))
+    """)
+    out, path = result
+    assert out["plain"] == {"__file__": path, "__package__": "kavlen", "loader_ok": True}
+    assert out["search"]["__path__"] == ["/nowhere"]
+    assert out["origin_none"]["__file__"] is None
+    assert "__file__" not in out["origin_missing"]
+    assert out["parent_none"]["__package__"] is None
