@@ -348,7 +348,8 @@ def test_normalized_keeps_extended_precision():
 
 @pytest.mark.parametrize(
     "v",
-    [Vec2(3, 7), Vec3(1, 2, 3), Vec4(1, 2, 3, 4), Vec4(0.1, -7, 1e-3, 5)],
+    # Chosen so that multiplying by a reciprocal 1/l gives a different hash.
+    [Vec2(3, 5), Vec3(3, 1, 2), Vec4(3, 1, 2, 5), Vec4(-3, 1, 1, 4)],
 )
 def test_normalized_divides_by_extended_length(v):
     # Each component is one true division by the unrounded extended
@@ -593,7 +594,8 @@ def test_docstrings_do_not_leak_into_host_types():
         (Vec2(0, 0), Vec2(0, 0.5), (), {"abs_tol": -0.4}, False),
         # bool and int tolerances are converted to float
         (Vec4(1, 1, 1, 1), Vec4(1.9, 1, 1, 1), (True,), {}, True),
-        (Vec4(1, 1, 1, 1), Vec4(2.1, 1, 1, 1), (True,), {}, False),
+        (Vec4(1, 1, 1, 1), Vec4(-1.5, 1, 1, 1), (True,), {}, False),
+        (Vec4(1, 1, 1, 1), Vec4(-1.5, 1, 1, 1), (True, 2.5), {}, True),
         (Vec3(0, 0, 0), Vec3(0, 0, 2), (0, 2), {}, True),
         # both tolerances zero: exact equality only, -0.0 equals 0.0
         (Vec3(1, 2, 3), Vec3(1, 2, 3), (0, 0), {}, True),
@@ -620,11 +622,10 @@ def test_is_close_cases(a, b, args, kwargs, expected):
     assert a.is_close(b, *args, **kwargs) is expected
 
 
-@pytest.mark.parametrize("cls", CLASSES)
-@pytest.mark.parametrize("pos", range(4))
+@pytest.mark.parametrize(
+    "cls, pos", [(cls, pos) for cls in CLASSES for pos in range(SIZE[cls])]
+)
 def test_nan_is_never_close(cls, pos):
-    if pos >= SIZE[cls]:
-        pytest.skip("no such component")
     values = [1.0] * SIZE[cls]
     values[pos] = NAN
     v = cls(*values)

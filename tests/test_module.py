@@ -160,7 +160,7 @@ def test_module_from_a_fresh_spec_is_the_loaded_module():
 # Builds a spec for the extension without importing the kavlen package (whose
 # __init__ would import the extension).
 FIND_SPEC = f"""
-    import importlib.machinery, importlib.util, json, sys
+    import importlib, importlib.machinery, importlib.util, json, sys
     def fresh_spec():
         return importlib.machinery.PathFinder.find_spec({MODULE!r}, [{PACKAGE_DIR!r}])
 """
@@ -178,9 +178,9 @@ def test_second_module_object_cannot_be_executed():
         error = None
     except RuntimeError as e:
         error = str(e)
-    import kavlen._kavlen
+    imported = importlib.import_module("kavlen._kavlen")
     print(json.dumps([distinct, registered, error,
-                      kavlen._kavlen is first, hasattr(second, "Vec2")]))
+                      imported is first, hasattr(second, "Vec2")]))
     """)
     distinct, registered, error, import_finds_first, second_filled = result
     assert distinct
@@ -241,24 +241,26 @@ def test_main_interpreter_import_fails_after_sub_interpreter():
     ],
 )
 def test_import_without_a_required_builtin_fails(deleted, reported):
-    result = child_json(f"""
-    import builtins, json, sys
+    # The builtins are missing only while the module executes, so that the
+    # import machinery's own Python code cannot trip over them first.
+    result = child_json(FIND_SPEC + f"""
+    import builtins
+    module = importlib.util.module_from_spec(fresh_spec())
     saved = {{name: builtins.__dict__.pop(name) for name in {deleted!r}}}
     try:
-        import kavlen._kavlen
+        module.__spec__.loader.exec_module(module)
         outcome = None
     except BaseException as e:
         outcome = [type(e).__name__, str(e)]
     finally:
         builtins.__dict__.update(saved)
-    left_behind = "kavlen._kavlen" in sys.modules
     # With the builtins back, a later import succeeds.
+    sys.modules.pop("kavlen._kavlen", None)
     import kavlen._kavlen
-    print(json.dumps([outcome, left_behind, repr(kavlen._kavlen.Vec2(1, 2) + 1)]))
+    print(json.dumps([outcome, repr(kavlen._kavlen.Vec2(1, 2) + 1)]))
     """)
-    outcome, left_behind, later = result
+    outcome, later = result
     assert outcome == ["NameError", f"name '{reported}' is not defined"]
-    assert not left_behind
     assert later == "Vec2(2.0, 3.0)"
 
 

@@ -24,11 +24,7 @@ public:
 
     static PyTypeObject* setup(const char* qualified_name) noexcept {
         PyTypeObject& t = type;
-        t.tp_name = qualified_name;
-        t.tp_basicsize = sizeof(Record);
-        t.tp_flags = Py_TPFLAGS_DEFAULT;
-        t.tp_new = &tp_new;
-        t.tp_dealloc = &tp_dealloc;
+        setup_final_class<Base>(t, qualified_name);
         t.tp_iter = &PyObject_SelfIter;
         t.tp_iternext = &next;
         t.tp_methods = methods;
@@ -37,13 +33,6 @@ public:
     }
 
 private:
-    // Arguments are ignored: there is no initialiser.
-    static PyObject* tp_new(PyTypeObject* cls, PyObject*, PyObject*) noexcept {
-        return Base::free_list.allocate(cls);
-    }
-
-    static void tp_dealloc(PyObject* self) noexcept { Base::free_list.release(self); }
-
     // The position moves before the value is made; past the end it stays where it is.
     static PyObject* next(PyObject* self) noexcept {
         auto* it = reinterpret_cast<Record*>(self);

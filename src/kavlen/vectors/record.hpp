@@ -61,6 +61,18 @@ struct IteratorClass {
     static inline FreeList<Record, iterator_free_list_capacity> free_list;
 };
 
+// The parts of a class object that every class of the module shares: final, not GC-tracked,
+// no instance dict or weak references, instances from and back to the class's free list.
+// `__new__` ignores its arguments and runs no initialiser.
+template <class Class>
+void setup_final_class(PyTypeObject& t, const char* qualified_name) noexcept {
+    t.tp_name = qualified_name;
+    t.tp_basicsize = sizeof(typename Class::Record);
+    t.tp_flags = Py_TPFLAGS_DEFAULT;
+    t.tp_new = [](PyTypeObject* cls, PyObject*, PyObject*) noexcept { return Class::free_list.allocate(cls); };
+    t.tp_dealloc = [](PyObject* self) noexcept { Class::free_list.release(self); };
+}
+
 // Exact conversions between the families: int to extended is exact; extended to int
 // truncates toward zero, and what has no int64 value becomes INT64_MIN.
 inline py_float convert_scalar(py_int v, py_float) noexcept { return static_cast<py_float>(v); }

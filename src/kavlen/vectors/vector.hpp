@@ -47,13 +47,9 @@ public:
     // Fills in the class object before it is readied.
     static PyTypeObject* setup() noexcept {
         PyTypeObject& t = type;
-        t.tp_name = Traits::qualified_name;
-        t.tp_basicsize = sizeof(Record);
-        t.tp_flags = Py_TPFLAGS_DEFAULT;
-        t.tp_new = &tp_new;
+        setup_final_class<Base>(t, Traits::qualified_name);
         t.tp_init = &tp_init;
         t.tp_vectorcall = &vectorcall;
-        t.tp_dealloc = &tp_dealloc;
         t.tp_repr = &tp_repr;
         t.tp_hash = &tp_hash;
         t.tp_richcompare = &tp_richcompare;
@@ -68,12 +64,6 @@ public:
 
 private:
     // ---- allocation ----
-
-    static PyObject* tp_new(PyTypeObject* cls, PyObject*, PyObject*) noexcept {
-        return Base::free_list.allocate(cls);
-    }
-
-    static void tp_dealloc(PyObject* self) noexcept { Base::free_list.release(self); }
 
     static PyObject* make(const Scalar (&c)[N]) noexcept {
         Record* result = allocate();
