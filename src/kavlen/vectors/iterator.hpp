@@ -42,6 +42,13 @@ private:
         return to_py(it->c[index]);
     }
 
+    // The method form raises StopIteration itself; the slot just returns nothing.
+    static PyObject* next_method(PyObject* self, PyObject*) noexcept {
+        PyObject* value = next(self);
+        if (!value && !PyErr_Occurred()) PyErr_SetNone(PyExc_StopIteration);
+        return value;
+    }
+
     static constexpr Signature length_hint_signature{"__length_hint__", Signature::Kind::NoParameters, 0, 0};
 
     static PyObject* length_hint(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
@@ -50,6 +57,7 @@ private:
     }
 
     static inline PyMethodDef methods[] = {
+        {"__next__", reinterpret_cast<PyCFunction>(&next_method), METH_NOARGS | METH_COEXIST, nullptr},
         {"__length_hint__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&length_hint)),
          METH_FASTCALL | METH_KEYWORDS, nullptr},
         {nullptr, nullptr, 0, nullptr},

@@ -54,6 +54,8 @@ public:
         t.tp_hash = &tp_hash;
         t.tp_richcompare = &tp_richcompare;
         t.tp_iter = &tp_iter;
+        t.tp_getattro = &getattro;
+        t.tp_setattro = &setattro;
         t.tp_as_number = &number_methods;
         t.tp_as_sequence = &sequence_methods;
         t.tp_as_mapping = &mapping_methods;
@@ -396,19 +398,20 @@ private:
 
     // ---- comparison, hash, representation ----
 
-    static auto as_python_value(Scalar c) noexcept {
+    // Components compare as Python numbers: float components rounded to double first.
+    static bool same_value(Scalar a, Scalar b) noexcept {
+        if (a == b) [[likely]] return true;  // equal extended values round to equal doubles
         if constexpr (is_float)
-            return static_cast<double>(c);
+            return static_cast<double>(a) == static_cast<double>(b);
         else
-            return c;
+            return false;
     }
 
     static PyObject* tp_richcompare(PyObject* self, PyObject* other, int op) noexcept {
         if (op != Py_EQ && op != Py_NE) return not_implemented();
         if (!is_exact(other) && !PyType_IsSubtype(Py_TYPE(other), &type)) return to_py_bool(op == Py_NE);
         bool equal = true;
-        for (int k = 0; k < N && equal; ++k)
-            equal = as_python_value(record(self)->c[k]) == as_python_value(record(other)->c[k]);
+        for (int k = 0; k < N && equal; ++k) equal = same_value(record(self)->c[k], record(other)->c[k]);
         return to_py_bool(equal == (op == Py_EQ));
     }
 
@@ -441,6 +444,32 @@ private:
     }
 
     static PyObject* repr_method(PyObject* self, PyObject*) noexcept { return tp_repr(self); }
+
+    // ---- attribute access ----
+
+    // Component access skips the type's attribute lookup: the class is immutable, so an
+    // interned "x" can only name the component property. Everything else takes the usual road.
+    static int component_named(PyObject* name) noexcept {
+        PyObject* const names[4] = {strings.x, strings.y, strings.z, strings.w};
+        for (int k = 0; k < N; ++k)
+            if (name == names[k]) return k;
+        return -1;
+    }
+
+    static PyObject* getattro(PyObject* self, PyObject* name) noexcept {
+        const int k = component_named(name);
+        if (k >= 0) [[likely]] return to_py(record(self)->c[k]);
+        return PyObject_GenericGetAttr(self, name);
+    }
+
+    static int setattro(PyObject* self, PyObject* name, PyObject* value) noexcept {
+        const int k = component_named(name);
+        if (k < 0 || !value) return PyObject_GenericSetAttr(self, name, value);
+        const auto converted = assigned_from<F>(value);
+        if (!converted) return -1;
+        record(self)->c[k] = *converted;
+        return 0;
+    }
 
     // ---- item access ----
 
