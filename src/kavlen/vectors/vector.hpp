@@ -119,6 +119,10 @@ private:
     // Overload dispatch: every position is matched before any number is converted, and the
     // fields are written only after every conversion succeeded.
     static int initialise(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
+        if (nargs == 1 && is_exact(args[0])) {  // a copy: every class accepts its own vectors
+            std::memcpy(self->c, record(args[0])->c, sizeof(self->c));
+            return 0;
+        }
         if constexpr (is_float) {
             if (nargs == N) [[likely]] {
                 const FastPath result = initialise_from_numbers(self, args);

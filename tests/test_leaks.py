@@ -1,0 +1,325 @@
+"""Reference and memory leaks of every kind of operation of the vector classes.
+
+Each case runs tens of thousands of times after a warm-up; a leak of one
+reference or one block per call then shows as a drift of thousands, far above
+the small slack allowed for the interpreter's own caches. Two measures:
+
+* ``sys.getallocatedblocks()``: every object the interpreter's allocator still
+  holds (a leaked result, a leaked message string or exception);
+* ``sys.getrefcount`` of shared objects: the classes, None, True and False, the
+  small ints that ``__length_hint__`` returns, and the operands the case uses
+  (an extra reference taken on an argument and never released).
+
+Under ``PYTHONMALLOC=malloc`` (the sanitizer run) ``getallocatedblocks`` stays 0;
+LeakSanitizer covers the memory there and the reference counts still apply.
+"""
+
+import gc
+import sys
+from dataclasses import dataclass, field
+from typing import Callable
+
+import pytest
+
+from kavlen import Vec2, Vec3, Vec4
+
+ROUNDS = 20_000
+WARM_UP = 2_000
+BLOCK_SLACK = ROUNDS // 1000  # a per-call leak gives ROUNDS
+REFCOUNT_SLACK = 2
+
+
+@dataclass(frozen=True)
+class Row:
+    """A vector class and the argument tuples of each of its constructor forms."""
+
+    cls: type
+    forms: Callable[[], list]
+
+    @property
+    def size(self):
+        return len(self.cls())
+
+    @property
+    def letters(self):
+        return "xyzw"[: self.size]
+
+
+# One row per class; a new vector class is one more line.
+ROWS = [
+    Row(Vec2, lambda: [(), (None,), (2.5,), (1, 2.5), (Vec2(1, 2),)]),
+    Row(Vec3, lambda: [(), (None,), (2.5,), (1, 2.5, 3), (Vec3(1, 2, 3),), (1.5, Vec2(1, 2)), (Vec2(1, 2), 3)]),
+    Row(Vec4, lambda: [(), (None,), (2.5,), (1, 2.5, 3, 4), (Vec4(1, 2, 3, 4),), (1, Vec3(1, 2, 3)),
+                       (1, Vec2(1, 2), 4), (1, 2, Vec2(3, 4)), (Vec2(1, 2), Vec2(3, 4)), (Vec2(1, 2), 3, 4),
+                       (Vec3(1, 2, 3), 4)]),
+]
+
+
+@dataclass
+class Context:
+    """The objects a case works on, built once per test and watched for reference drift."""
+
+    row: Row
+    v: object = None
+    w: object = None
+    it: object = None
+    number: float = 2.5
+    integer: int = 7
+    text: str = "not a number"
+    huge: int = 10**400
+    args: list = field(default_factory=list)
+
+    def __post_init__(self):
+        cls, n = self.row.cls, self.row.size
+        self.v = cls(*[float(k + 1) for k in range(n)])
+        self.w = cls(*[float(2 * k + 3) for k in range(n)])
+        self.it = iter(self.v)
+        self.args = self.row.forms()
+
+    @property
+    def letters(self):
+        return self.row.letters
+
+    def watched(self):
+        row = self.row
+        objects = [row.cls, type(self.it), None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
+                   self.integer, self.text, self.huge]
+        for args in self.args:
+            objects.extend(a for a in args if a is not None)
+        return objects
+
+
+def raising(exception, call):
+    """A case that must end in `exception` on every call."""
+
+    def case(c):
+        try:
+            call(c)
+        except exception:
+            return
+        raise AssertionError(f"expected {exception.__name__}")
+
+    return case
+
+
+def construct_every_form(c):
+    for args in c.args:
+        c.row.cls(*args)
+
+
+def reinitialise_every_form(c):
+    for args in c.args:
+        c.w.__init__(*args)
+
+
+def in_place(op):
+    def case(c):
+        u = +c.v
+        u = op(u, c.w)
+        u = op(u, c.number)
+        u = op(u, c.integer)
+
+    return case
+
+
+def iadd(a, b):
+    a += b
+    return a
+
+
+def isub(a, b):
+    a -= b
+    return a
+
+
+def imul(a, b):
+    a *= b
+    return a
+
+
+def idiv(a, b):
+    a /= b
+    return a
+
+
+def swizzle_reads(c):
+    first, last = c.letters[0], c.letters[-1]
+    getattr(c.v, first + last)
+    getattr(c.v, first + "o" + last)
+    getattr(c.v, "l" + last + first + "o")
+
+
+def swizzle_writes(c):
+    setattr(c.v, c.letters, c.w)
+    setattr(c.v, c.letters[::-1], c.w)
+
+
+def items(c):
+    for k in range(c.row.size):
+        c.v[k] = c.v[k] + 1.0
+    c.v[True] = c.number
+    c.v[1.9] = c.integer
+
+
+def components(c):
+    for letter in c.letters:
+        setattr(c.v, letter, getattr(c.v, letter))
+    c.v.x = c.integer
+
+
+def iteration(c):
+    list(c.v)
+    for _ in c.v:
+        pass
+    tuple(reversed(c.v))
+    c.number in c.v
+
+
+def iterator_use(c):
+    it = iter(c.v)
+    for letter in c.letters:
+        setattr(it, letter, getattr(it, letter))
+    it.__length_hint__()
+    next(it)
+    list(it)
+    try:
+        next(it)
+    except StopIteration:
+        pass
+
+
+def exhausted_iterator(c):
+    for _ in c.it:
+        pass
+    c.it.__length_hint__()
+    try:
+        c.it.__next__()
+    except StopIteration:
+        pass
+
+
+def values(c):
+    repr(c.v)
+    str(c.v)
+    c.v.__repr__()
+    hash(c.v)
+    c.v == c.w
+    c.v != c.w
+    c.v == c.text
+    c.v != None  # noqa: E711 (equality with another type must not consult it)
+    bool(c.v)
+    len(c.v)
+
+
+def metrics(c):
+    c.v @ c.w
+    c.v | c.w
+    c.v.distance_to(c.w)
+    c.v.distance_sqr_to(c.w)
+    c.v.length
+    c.v.length_sqr
+    c.v.normalized
+
+
+def approximate(c):
+    c.v.is_close(c.w)
+    c.v.is_close(c.w, c.number)
+    c.v.is_close(c.w, 1e-3, 1e-6)
+    c.v.is_close(c.w, rel_tol=c.number, abs_tol=c.integer)
+    c.v.is_close(c.v, abs_tol=0)
+
+
+def cross(c):
+    if c.row.size == 3:
+        c.v ^ c.w
+
+
+# (name, case): each case is called with a Context for every class in ROWS.
+CASES = [
+    ("construct every form", construct_every_form),
+    ("re-initialise every form", reinitialise_every_form),
+    ("add", lambda c: (c.v + c.w, c.v + c.number, c.v + c.integer)),
+    ("subtract", lambda c: (c.v - c.w, c.v - c.number, c.v - c.integer)),
+    ("multiply", lambda c: (c.v * c.w, c.v * c.number, c.v * True)),
+    ("divide", lambda c: (c.v / c.w, c.v / c.number, c.v / 0)),
+    ("unary", lambda c: (+c.v, -c.v)),
+    ("+=", in_place(iadd)),
+    ("-=", in_place(isub)),
+    ("*=", in_place(imul)),
+    ("/=", in_place(idiv)),
+    ("metrics", metrics),
+    ("cross product", cross),
+    ("is_close", approximate),
+    ("swizzle reads", swizzle_reads),
+    ("swizzle writes", swizzle_writes),
+    ("item access", items),
+    ("component properties", components),
+    ("iteration", iteration),
+    ("iterator", iterator_use),
+    ("exhausted iterator", exhausted_iterator),
+    ("repr, hash, equality, truth, len", values),
+    # error paths: each raise builds a message and an exception that must be released
+    ("constructor overload error", raising(TypeError, lambda c: c.row.cls(c.text))),
+    ("constructor overload error, later position", raising(TypeError, lambda c: c.row.cls(c.number, c.text))),
+    ("constructor overload error with failing format", raising(TypeError, lambda c: c.row.cls([c.text, c.v]))),
+    ("constructor argument count", raising(TypeError, lambda c: c.row.cls(*range(c.row.size + 1)))),
+    ("constructor keyword", raising(TypeError, lambda c: c.row.cls(x=c.number))),
+    ("constructor conversion overflow", raising(OverflowError, lambda c: c.row.cls(c.huge))),
+    ("re-initialise overflow", raising(OverflowError, lambda c: c.w.__init__(c.huge))),
+    ("operator overload error", raising(TypeError, lambda c: c.v + c.text)),
+    ("operator overload error, *", raising(TypeError, lambda c: c.v * None)),
+    ("in-place overload error", raising(TypeError, lambda c: iadd(c.w, c.text))),
+    ("operator conversion overflow", raising(OverflowError, lambda c: c.v - c.huge)),
+    ("reflected operand declined", raising(TypeError, lambda c: c.number + c.v)),
+    ("ordering declined", raising(TypeError, lambda c: c.v < c.w)),
+    ("typed parameter @", raising(TypeError, lambda c: c.v @ c.number)),
+    ("typed parameter |", raising(TypeError, lambda c: c.v | None)),
+    ("typed parameter distance_to", raising(TypeError, lambda c: c.v.distance_to(c.text))),
+    ("typed parameter is_close", raising(TypeError, lambda c: c.v.is_close(c.integer))),
+    ("is_close tolerance conversion", raising(TypeError, lambda c: c.v.is_close(c.w, c.text))),
+    ("is_close too few arguments", raising(TypeError, lambda c: c.v.is_close(rel_tol=c.number))),
+    ("is_close too many arguments", raising(TypeError, lambda c: c.v.is_close(c.w, 1, 2, 3))),
+    ("is_close duplicate keyword", raising(TypeError, lambda c: c.v.is_close(c.w, 1, rel_tol=c.number))),
+    ("is_close unknown keyword", raising(TypeError, lambda c: c.v.is_close(c.w, tol=c.number))),
+    ("distance_to argument count", raising(TypeError, lambda c: c.v.distance_to(c.w, c.w))),
+    ("index out of range read", raising(KeyError, lambda c: c.v[c.row.size])),
+    ("index out of range write", raising(KeyError, lambda c: c.v.__setitem__(-1, c.number))),
+    ("index of wrong type", raising(TypeError, lambda c: c.v[c.text])),
+    ("index beyond 32 bits", raising(OverflowError, lambda c: c.v[2**40])),
+    ("item value conversion", raising(TypeError, lambda c: c.v.__setitem__(0, c.text))),
+    ("item deletion", raising(NotImplementedError, lambda c: c.v.__delitem__(0))),
+    ("component conversion", raising(OverflowError, lambda c: setattr(c.v, "x", c.huge))),
+    ("component deletion", raising(NotImplementedError, lambda c: delattr(c.v, "x"))),
+    ("swizzle write typed parameter", raising(TypeError, lambda c: setattr(c.v, c.letters, c.number))),
+    ("swizzle deletion", raising(NotImplementedError, lambda c: delattr(c.v, c.letters))),
+    ("read-only swizzle write", raising(AttributeError, lambda c: setattr(c.v, "xx", c.w))),
+    ("iterator component conversion", raising(TypeError, lambda c: setattr(c.it, "x", c.text))),
+    ("__length_hint__ argument", raising(TypeError, lambda c: c.it.__length_hint__(c.integer))),
+    ("__length_hint__ keyword", raising(TypeError, lambda c: c.it.__length_hint__(n=c.integer))),
+]
+
+
+def refcounts(objects):
+    return [sys.getrefcount(o) for o in objects]
+
+
+@pytest.mark.parametrize("name, case", CASES, ids=[name for name, _ in CASES])
+@pytest.mark.parametrize("row", ROWS, ids=lambda row: row.cls.__name__)
+def test_repeated_operation_leaks_nothing(row, name, case):
+    c = Context(row)
+    watched = c.watched()
+    for _ in range(WARM_UP):
+        case(c)
+    gc.collect()
+    blocks_before = sys.getallocatedblocks()
+    counts_before = refcounts(watched)
+    for _ in range(ROUNDS):
+        case(c)
+    gc.collect()
+    blocks_after = sys.getallocatedblocks()
+    counts_after = refcounts(watched)
+
+    assert blocks_after - blocks_before <= BLOCK_SLACK, f"{blocks_after - blocks_before} blocks kept"
+    drift = {repr(o): (before, after) for o, before, after in zip(watched, counts_before, counts_after)
+             if abs(after - before) > REFCOUNT_SLACK}
+    assert not drift, f"reference counts drifted (before, after): {drift}"
