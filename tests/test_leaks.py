@@ -16,6 +16,7 @@ LeakSanitizer covers the memory there and the reference counts still apply.
 
 import gc
 import sys
+from array import array
 from dataclasses import dataclass, field
 from typing import Callable
 
@@ -26,7 +27,7 @@ from kavlen import Vec2, Vec3, Vec4
 ROUNDS = 20_000
 WARM_UP = 2_000
 BLOCK_SLACK = ROUNDS // 1000  # a per-call leak gives ROUNDS
-REFCOUNT_SLACK = 2
+REFCOUNT_SLACK = 0
 
 
 @dataclass(frozen=True)
@@ -299,8 +300,14 @@ CASES = [
 ]
 
 
-def refcounts(objects):
-    return [sys.getrefcount(o) for o in objects]
+def snapshot(watched, into):
+    """Allocated blocks, then the reference count of each watched object, stored as
+    machine integers: the snapshot itself holds no reference to any int, and it is
+    allocated before the first measurement so that both measurements see it."""
+    gc.collect()
+    into[0] = sys.getallocatedblocks()
+    for k, o in enumerate(watched, 1):
+        into[k] = sys.getrefcount(o)
 
 
 @pytest.mark.parametrize("name, case", CASES, ids=[name for name, _ in CASES])
@@ -308,18 +315,16 @@ def refcounts(objects):
 def test_repeated_operation_leaks_nothing(row, name, case):
     c = Context(row)
     watched = c.watched()
+    before = array("q", [0] * (1 + len(watched)))
+    after = array("q", before)
     for _ in range(WARM_UP):
         case(c)
-    gc.collect()
-    blocks_before = sys.getallocatedblocks()
-    counts_before = refcounts(watched)
+    snapshot(watched, before)
     for _ in range(ROUNDS):
         case(c)
-    gc.collect()
-    blocks_after = sys.getallocatedblocks()
-    counts_after = refcounts(watched)
+    snapshot(watched, after)
 
-    assert blocks_after - blocks_before <= BLOCK_SLACK, f"{blocks_after - blocks_before} blocks kept"
-    drift = {repr(o): (before, after) for o, before, after in zip(watched, counts_before, counts_after)
-             if abs(after - before) > REFCOUNT_SLACK}
+    kept = after[0] - before[0]
+    assert kept <= BLOCK_SLACK, f"{kept} blocks kept"
+    drift = {repr(o): (b, a) for o, b, a in zip(watched, before[1:], after[1:]) if abs(a - b) > REFCOUNT_SLACK}
     assert not drift, f"reference counts drifted (before, after): {drift}"
