@@ -26,8 +26,8 @@ from kavlen import Vec2, Vec3, Vec4
 
 ROUNDS = 20_000
 WARM_UP = 2_000
-BLOCK_SLACK = ROUNDS // 1000  # a per-call leak gives ROUNDS
-REFCOUNT_SLACK = 0
+BLOCK_SLACK = ROUNDS // 1000  # a leak of one block per call keeps ROUNDS
+REFCOUNT_SLACK = 8  # the interpreter moves a few references to None and small ints
 
 
 @dataclass(frozen=True)

@@ -463,6 +463,13 @@ private:
     static PyObject* getattro(PyObject* self, PyObject* name) noexcept {
         const int k = component_named(name);
         if (k >= 0) [[likely]] return to_py(record(self)->c[k]);
+        // Swizzles and the other properties: the class's own getters, found through the
+        // type's attribute cache; instances have no dict that could shadow them.
+        PyObject* descriptor = _PyType_Lookup(&type, name);
+        if (descriptor && Py_IS_TYPE(descriptor, &PyGetSetDescr_Type)) [[likely]] {
+            PyGetSetDef* property = reinterpret_cast<PyGetSetDescrObject*>(descriptor)->d_getset;
+            return property->get(self, property->closure);
+        }
         return PyObject_GenericGetAttr(self, name);
     }
 
