@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdio>
 #include <cmath>
-#include <span>
 
 #include "core/approx.hpp"
 #include "core/args.hpp"
@@ -241,7 +240,7 @@ private:
             if (PyFloat_CheckExact(o)) [[likely]]
                 return Operand{nullptr, static_cast<Scalar>(PyFloat_AS_DOUBLE(o))};
         }
-        if (PyType_IsSubtype(Py_TYPE(o), &type)) return Operand{record(o), Scalar{}};
+        if (is_instance(o)) return Operand{record(o), Scalar{}};
         if (is_number<F>(o)) {
             const auto value = number_from<F>(o);
             if (!value) return std::nullopt;
@@ -259,34 +258,30 @@ private:
             for (int k = 0; k < N; ++k) out[k] = Op::apply(a[k], b.number);
     }
 
-    template <class Op>
-    static PyObject* binary(PyObject* a, PyObject* b) noexcept {
-        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
-        const auto other = operand(b, Traits::texts().operand);
-        if (!other) return nullptr;
-        Scalar c[N];
-        combine<Op>(c, record(a)->c, *other);
-        return make(c);
-    }
+    static PyObject* operand_text() noexcept { return Traits::texts().operand; }
 
     static PyObject* multiply_text() noexcept {
         const VectorTexts& texts = Traits::texts();
         return texts.multiply ? texts.multiply : texts.operand;
     }
 
-    static PyObject* multiply(PyObject* a, PyObject* b) noexcept {
-        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
-        const auto other = operand(b, multiply_text());
+    // The slots see the vector on either side; only a vector on the left has an operator.
+    static bool is_instance(PyObject* o) noexcept { return is_exact(o) || PyType_IsSubtype(Py_TYPE(o), &type); }
+
+    template <class Op, PyObject* (*error_text)() = operand_text>
+    static PyObject* binary(PyObject* a, PyObject* b) noexcept {
+        if (!is_instance(a)) return not_implemented();
+        const auto other = operand(b, error_text());
         if (!other) return nullptr;
         Scalar c[N];
-        combine<Mul>(c, record(a)->c, *other);
+        combine<Op>(c, record(a)->c, *other);
         return make(c);
     }
 
     template <class Op>
     static PyObject* in_place(PyObject* a, PyObject* b) noexcept {
-        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
-        const auto other = operand(b, Traits::texts().operand);
+        if (!is_instance(a)) return not_implemented();
+        const auto other = operand(b, operand_text());
         if (!other) return nullptr;
         combine<Op>(record(a)->c, record(a)->c, *other);
         return new_ref(a);
@@ -330,7 +325,7 @@ private:
     static bool other_is_vector(PyObject* o) noexcept { return check_argument_type(o, &type, "other"); }
 
     static PyObject* matmul(PyObject* a, PyObject* b) noexcept {
-        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
+        if (!is_instance(a)) return not_implemented();
         if (!other_is_vector(b)) return nullptr;
         return to_py_float(dot(record(a), record(b)));
     }
@@ -346,12 +341,12 @@ private:
     }
 
     static PyObject* distance_operator(PyObject* a, PyObject* b) noexcept {
-        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
+        if (!is_instance(a)) return not_implemented();
         return distance_to(a, b);
     }
 
     static PyObject* cross(PyObject* a, PyObject* b) noexcept {
-        if (!is_exact(a) && !PyType_IsSubtype(Py_TYPE(a), &type)) return not_implemented();
+        if (!is_instance(a)) return not_implemented();
         if (!other_is_vector(b)) return nullptr;
         const Scalar* u = record(a)->c;
         const Scalar* v = record(b)->c;
@@ -413,7 +408,7 @@ private:
 
     static PyObject* tp_richcompare(PyObject* self, PyObject* other, int op) noexcept {
         if (op != Py_EQ && op != Py_NE) return not_implemented();
-        if (!is_exact(other) && !PyType_IsSubtype(Py_TYPE(other), &type)) return to_py_bool(op == Py_NE);
+        if (!is_instance(other)) return to_py_bool(op == Py_NE);
         bool equal = true;
         for (int k = 0; k < N && equal; ++k) equal = same_value(record(self)->c[k], record(other)->c[k]);
         return to_py_bool(equal == (op == Py_EQ));
@@ -537,7 +532,7 @@ private:
         PyNumberMethods m{};
         m.nb_add = &binary<Add>;
         m.nb_subtract = &binary<Sub>;
-        m.nb_multiply = &multiply;
+        m.nb_multiply = &binary<Mul, multiply_text>;
         m.nb_true_divide = &binary<Div>;
         m.nb_inplace_add = &in_place<Add>;
         m.nb_inplace_subtract = &in_place<Sub>;
