@@ -56,6 +56,13 @@ ROWS = [
 ]
 
 
+class Unprintable:
+    """An operand whose rendering in the overload error fails."""
+
+    def __format__(self, spec):
+        raise ValueError("no format")
+
+
 @dataclass
 class Context:
     """The objects a case works on, built once per test and watched for reference drift."""
@@ -68,6 +75,7 @@ class Context:
     integer: int = 7
     text: str = "not a number"
     huge: int = 10**400
+    unprintable: object = None
     args: list = field(default_factory=list)
 
     def __post_init__(self):
@@ -75,6 +83,7 @@ class Context:
         self.v = cls(*[float(k + 1) for k in range(n)])
         self.w = cls(*[float(2 * k + 3) for k in range(n)])
         self.it = iter(self.v)
+        self.unprintable = Unprintable()
         self.args = self.row.forms()
 
     @property
@@ -84,7 +93,7 @@ class Context:
     def watched(self):
         row = self.row
         objects = [row.cls, type(self.it), None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
-                   self.integer, self.text, self.huge]
+                   self.integer, self.text, self.huge, self.unprintable]
         for args in self.args:
             objects.extend(a for a in args if a is not None)
         return objects
@@ -262,7 +271,8 @@ CASES = [
     # error paths: each raise builds a message and an exception that must be released
     ("constructor overload error", raising(TypeError, lambda c: c.row.cls(c.text))),
     ("constructor overload error, later position", raising(TypeError, lambda c: c.row.cls(c.number, c.text))),
-    ("constructor overload error with failing format", raising(TypeError, lambda c: c.row.cls([c.text, c.v]))),
+    ("constructor overload error showing a list", raising(TypeError, lambda c: c.row.cls([c.text, c.v]))),
+    ("overload error whose format fails", raising(ValueError, lambda c: c.v * c.unprintable)),
     ("constructor argument count", raising(TypeError, lambda c: c.row.cls(*range(c.row.size + 1)))),
     ("constructor keyword", raising(TypeError, lambda c: c.row.cls(x=c.number))),
     ("constructor conversion overflow", raising(OverflowError, lambda c: c.row.cls(c.huge))),

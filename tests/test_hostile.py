@@ -1,0 +1,348 @@
+"""Hostile input at every entry point of the vector classes.
+
+Property: whatever is passed (wrong types, None, huge ints, NaN and infinities,
+-0.0, numbers whose conversions raise or return the wrong type, objects whose
+``__eq__`` or ``__format__`` raises), a call either succeeds or raises one of
+the exceptions the module documents, or the exception the hostile object itself
+raised; never a SystemError, a crash or a stray warning. A call that fails
+leaves the target exactly as it was (compared bit for bit through the hash of
+the significands and the printed value), and binary operators never change
+their operands.
+
+Warnings are turned into errors, so an ``__int__`` or ``__float__`` that returns
+a strict subclass surfaces as DeprecationWarning.
+"""
+
+import itertools
+import operator
+import warnings
+from dataclasses import dataclass
+from decimal import Decimal
+from fractions import Fraction
+
+import pytest
+from hypothesis import HealthCheck, given, settings
+from hypothesis import strategies as st
+
+from kavlen import Vec2, Vec3, Vec4
+
+
+@dataclass(frozen=True)
+class Kind:
+    """A class under test and the operators it has beyond + - * / and their in-place forms."""
+
+    cls: type
+    typed_operators: tuple = ("@", "|")  # the right operand must be an instance of cls
+
+    @property
+    def letters(self):
+        return "xyzw"[: len(self.cls())]
+
+    @property
+    def settable_swizzles(self):
+        return ["".join(p) for p in itertools.permutations(self.letters)]
+
+
+# One line per class.
+KINDS = [Kind(Vec2), Kind(Vec3, ("@", "|", "^")), Kind(Vec4)]
+IDS = [k.cls.__name__ for k in KINDS]
+
+OPERATORS = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv,
+             "@": operator.matmul, "|": operator.or_, "^": operator.xor}
+IN_PLACE = {"+=": operator.iadd, "-=": operator.isub, "*=": operator.imul, "/=": operator.itruediv}
+
+
+class Hostile(Exception):
+    """What the hostile objects raise; it must reach the caller unchanged."""
+
+
+def hostile(*_args):
+    raise Hostile
+
+
+class FloatRaising(float):
+    __float__ = __int__ = __index__ = __format__ = __eq__ = __ne__ = __bool__ = hostile
+    __hash__ = float.__hash__
+
+
+class IntRaising(int):
+    __float__ = __int__ = __index__ = __format__ = __eq__ = __ne__ = __bool__ = hostile
+    __hash__ = int.__hash__
+
+
+class FloatSubclass(float):
+    pass
+
+
+class FloatWrong(float):
+    def __float__(self):
+        return "not a float"
+
+    def __int__(self):
+        return 1.5
+
+    def __index__(self):
+        return "not an int"
+
+    def __format__(self, spec):
+        return 5
+
+
+class IntWrong(int):
+    def __float__(self):
+        return FloatSubclass(2.0)  # a strict subclass: deprecated
+
+    def __index__(self):
+        return True
+
+    def __format__(self, spec):
+        return None
+
+
+class NumberLike:
+    """Not a float or int subclass, with every conversion raising."""
+
+    __float__ = __int__ = __index__ = __format__ = __eq__ = __ne__ = __bool__ = hostile
+    __hash__ = object.__hash__
+
+
+class WrongNumberLike:
+    def __float__(self):
+        return 1  # not a float
+
+    def __int__(self):
+        return True  # a strict subclass of int: deprecated
+
+    def __index__(self):
+        return 2**70
+
+
+class EqRaising:
+    __eq__ = __ne__ = __lt__ = __gt__ = hostile
+    __hash__ = object.__hash__
+
+
+ALLOWED = (TypeError, OverflowError, KeyError, ValueError, NotImplementedError, AttributeError,
+           DeprecationWarning, Hostile)
+
+HUGE_INTS = [2**31, -(2**31) - 1, 2**63, -(2**63) - 1, 2**64, 2**1024, 10**400, -(10**400)]
+ODDITIES = [None, "1.0", b"1", [1.0, 2.0], (1.0, 2.0), {}, object(), 1 + 2j, Decimal("1.5"), Fraction(1, 3),
+            slice(0, 1), Vec2, NumberLike(), WrongNumberLike(), EqRaising(), True, False, -0.0]
+
+floats = st.floats()
+ints = st.integers() | st.integers(min_value=-(2**1100), max_value=2**1100) | st.sampled_from(HUGE_INTS)
+
+
+@st.composite
+def vectors(draw, cls):
+    """A vector whose components may carry more than double precision."""
+    v = cls(*draw(st.lists(floats, min_size=len(cls()), max_size=len(cls()))))
+    return v / draw(st.sampled_from([1, 3, 7]))
+
+
+any_vector = st.one_of([vectors(k.cls) for k in KINDS])
+values = st.one_of(
+    floats,
+    ints,
+    st.sampled_from(ODDITIES),
+    st.builds(FloatRaising, floats),
+    st.builds(IntRaising, ints),
+    st.builds(FloatWrong, floats),
+    st.builds(IntWrong, ints),
+    st.builds(FloatSubclass, floats),
+    any_vector,
+    any_vector.map(iter),
+)
+
+hostile_settings = settings(max_examples=200, deadline=None, suppress_health_check=[HealthCheck.too_slow])
+per_class = pytest.mark.parametrize("kind", KINDS, ids=IDS)
+
+
+def attempt(call):
+    """(True, result) on success, (False, exception) for a documented failure; anything else propagates."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        try:
+            return True, call()
+        except ALLOWED as error:
+            return False, error
+
+
+def state(v, letters):
+    """Every bit of a vector that Python can see: the printed form, the hash, and each
+    component's 64-bit significand (the hash of a two-letter swizzle with a zero)."""
+    return repr(v), hash(v), tuple(hash(getattr(v, letter + "o")) for letter in letters)
+
+
+def iterator_state(it, letters):
+    return tuple(repr(getattr(it, letter)) for letter in letters)
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_construction_and_reinitialisation(kind, data):
+    n = len(kind.letters)
+    args = data.draw(st.lists(values, max_size=n + 1), label="args")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["x", "p0", "other"]), values, max_size=1), label="kw")
+    ok, result = attempt(lambda: kind.cls(*args, **keywords))
+    if ok:
+        assert type(result) is kind.cls
+
+    v = data.draw(vectors(kind.cls), label="v")
+    before = state(v, kind.letters)
+    ok, result = attempt(lambda: v.__init__(*args, **keywords))
+    if not ok:
+        assert state(v, kind.letters) == before
+
+    # the iterator class ignores every argument
+    it = type(iter(v))(*args, **keywords)
+    assert list(it) == [0.0] * n
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_binary_operators_leave_operands_alone(kind, data):
+    symbol = data.draw(st.sampled_from(["+", "-", "*", "/", *kind.typed_operators]), label="op")
+    v = data.draw(vectors(kind.cls), label="v")
+    other = data.draw(values | vectors(kind.cls), label="other")
+    before = state(v, kind.letters)
+    other_before = state(other, kind.letters) if type(other) is kind.cls else None
+
+    ok, result = attempt(lambda: OPERATORS[symbol](v, other))
+    if ok:
+        assert isinstance(result, (kind.cls, float))
+    attempt(lambda: OPERATORS[symbol](other, v))  # reflected: declined or the other operand's own answer
+
+    assert state(v, kind.letters) == before
+    if other_before is not None:
+        assert state(other, kind.letters) == other_before
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_failed_in_place_operator_changes_nothing(kind, data):
+    symbol = data.draw(st.sampled_from(list(IN_PLACE)), label="op")
+    v = data.draw(vectors(kind.cls), label="v")
+    other = data.draw(values | vectors(kind.cls), label="other")
+    before = state(v, kind.letters)
+
+    ok, result = attempt(lambda: IN_PLACE[symbol](v, other))
+    if ok:
+        assert result is v
+    else:
+        assert state(v, kind.letters) == before
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_is_close_and_distances(kind, data):
+    v = data.draw(vectors(kind.cls), label="v")
+    other = data.draw(values | vectors(kind.cls), label="other")
+    tolerances = data.draw(st.lists(values | floats, max_size=3), label="tolerances")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["rel_tol", "abs_tol", "other", "tol"]), values,
+                                         max_size=2), label="keywords")
+    before = state(v, kind.letters)
+
+    ok, result = attempt(lambda: v.is_close(other, *tolerances, **keywords))
+    if ok:
+        assert result is True or result is False
+    for method in (v.distance_to, v.distance_sqr_to):
+        ok, result = attempt(lambda: method(other))
+        if ok:
+            assert type(result) is float
+    assert state(v, kind.letters) == before
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_item_access(kind, data):
+    v = data.draw(vectors(kind.cls), label="v")
+    key = data.draw(values | st.integers(-1, len(kind.letters)), label="key")
+    value = data.draw(values, label="value")
+    before = state(v, kind.letters)
+
+    ok, result = attempt(lambda: v[key])
+    if ok:
+        assert type(result) is float
+    ok, _ = attempt(lambda: v.__setitem__(key, value))
+    if not ok:
+        assert state(v, kind.letters) == before
+
+    before = state(v, kind.letters)
+    with pytest.raises(NotImplementedError):
+        del v[key]
+    assert state(v, kind.letters) == before
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_component_assignment(kind, data):
+    v = data.draw(vectors(kind.cls), label="v")
+    letter = data.draw(st.sampled_from(kind.letters), label="letter")
+    value = data.draw(values, label="value")
+    before = state(v, kind.letters)
+
+    ok, _ = attempt(lambda: setattr(v, letter, value))
+    if not ok:
+        assert state(v, kind.letters) == before
+    elif type(value) in (float, int, bool):
+        assert repr(getattr(v, letter)) == repr(float(value))
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_swizzle_assignment(kind, data):
+    v = data.draw(vectors(kind.cls), label="v")
+    word = data.draw(st.sampled_from(kind.settable_swizzles) | st.sampled_from(["xx", "xo", "lx", "xyl"]),
+                     label="word")
+    value = data.draw(values | vectors(kind.cls), label="value")
+    before = state(v, kind.letters)
+
+    ok, _ = attempt(lambda: setattr(v, word, value))
+    if not ok:
+        assert state(v, kind.letters) == before
+    else:
+        assert word in kind.settable_swizzles and type(value) is kind.cls
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_iterator_component_assignment(kind, data):
+    it = iter(data.draw(vectors(kind.cls), label="v"))
+    for _ in range(data.draw(st.integers(0, len(kind.letters)), label="advance")):
+        next(it)
+    letter = data.draw(st.sampled_from(kind.letters), label="letter")
+    value = data.draw(values, label="value")
+    before = iterator_state(it, kind.letters)
+
+    ok, _ = attempt(lambda: setattr(it, letter, value))
+    if not ok:
+        assert iterator_state(it, kind.letters) == before
+    ok, _ = attempt(lambda: it.__length_hint__(value))
+    assert not ok
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_comparisons_never_consult_the_other_operand(kind, data):
+    v = data.draw(vectors(kind.cls), label="v")
+    other = data.draw(values, label="other")
+    before = state(v, kind.letters)
+
+    if type(other) is not kind.cls:
+        assert (v == other) is False
+        assert (v != other) is True
+    for compare in (operator.lt, operator.le, operator.gt, operator.ge):
+        ok, _ = attempt(lambda: compare(v, other))
+        assert not ok
+    attempt(lambda: other in v)  # compares the other object with floats: its own __eq__ may raise
+    assert state(v, kind.letters) == before
