@@ -76,10 +76,14 @@ PyObject* get_swizzle(PyObject* self, void*) noexcept {
     auto* result = Result::allocate();
     if (!result) [[unlikely]] return nullptr;
     const auto* source = Source::record(self);
+    static constexpr Scalar zero = 0, one = 1;
+    // Whole 16-byte slots are copied as bytes: exact, and cheaper than x87 80-bit loads and stores.
     [&]<std::size_t... K>(std::index_sequence<K...>) {
-        ((result->c[K] = word.letters[K] < Source::size ? source->c[word.letters[K]]
-                         : word.letters[K] == Source::size ? Scalar(0)
-                                                           : Scalar(1)),
+        (std::memcpy(&result->c[K],
+                     word.letters[K] < Source::size   ? &source->c[word.letters[K]]
+                     : word.letters[K] == Source::size ? &zero
+                                                       : &one,
+                     sizeof(Scalar)),
          ...);
     }(std::make_index_sequence<word.length>{});
     return reinterpret_cast<PyObject*>(result);
@@ -93,7 +97,8 @@ int set_swizzle(PyObject* self, PyObject* value, void*) noexcept {
     if (!check_argument_type(value, &Source::type, "vec")) return -1;
     auto* target = Source::record(self);
     const auto* source = Source::record(value);
-    for (int k = 0; k < word.length; ++k) target->c[word.letters[k]] = source->c[k];
+    for (int k = 0; k < word.length; ++k)
+        std::memcpy(&target->c[word.letters[k]], &source->c[k], sizeof(source->c[k]));
     return 0;
 }
 
