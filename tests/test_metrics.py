@@ -530,6 +530,9 @@ DOCS = [
 def test_operator_docstrings(cls, name, doc):
     assert getattr(cls, name).__doc__ == doc
     assert getattr(mk(cls, 1, 2), name).__doc__ == doc
+    # The reflected wrapper keeps the interpreter's own text.
+    reflected = getattr(cls, "__r" + name[2:])
+    assert reflected.__doc__ != doc and reflected.__doc__
 
 
 @pytest.mark.parametrize("cls", CLASSES)

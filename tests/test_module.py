@@ -78,26 +78,6 @@ def test_class_names_and_module(cls):
     assert getattr(_kavlen, cls.__name__) is cls
 
 
-@pytest.mark.parametrize(
-    "cls, operator, doc",
-    [
-        (Vec2, "__matmul__", "Vector dot product"),
-        (Vec2, "__or__", "Equivalent to distance_to()"),
-        (Vec3, "__matmul__", "Vector dot product"),
-        (Vec3, "__xor__", "Vector cross product"),
-        (Vec3, "__or__", "Equivalent to distance_to()"),
-        (Vec4, "__matmul__", "Vector dot product"),
-        (Vec4, "__or__", "Equivalent to distance_to()"),
-    ],
-)
-def test_operator_docstrings(cls, operator, doc):
-    assert getattr(cls, operator).__doc__ == doc
-    assert getattr(cls(), operator).__doc__ == doc
-    # The reflected wrapper keeps the interpreter's own text.
-    reflected = getattr(cls, "__r" + operator[2:])
-    assert reflected.__doc__ != doc and reflected.__doc__
-
-
 # --- every class is final, immutable and outside the cyclic GC ------------
 
 @pytest.mark.parametrize("cls", CLASSES, ids=CLASS_NAMES)
