@@ -24,6 +24,7 @@ public:
 
     static PyTypeObject* setup(const char* qualified_name) noexcept {
         PyTypeObject& t = type;
+        if (t.tp_flags & Py_TPFLAGS_READY) return &t;  // a retried import finds it ready
         setup_final_class<Base>(t, qualified_name);
         t.tp_iter = &PyObject_SelfIter;
         t.tp_iternext = &next;

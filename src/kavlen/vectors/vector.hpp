@@ -43,9 +43,10 @@ public:
     using Base::type;
     static constexpr bool is_float = F == Family::Float;
 
-    // Fills in the class object before it is readied.
+    // Fills in the class object before it is readied (once: a retried import finds it ready).
     static PyTypeObject* setup() noexcept {
         PyTypeObject& t = type;
+        if (t.tp_flags & Py_TPFLAGS_READY) return &t;
         setup_final_class<Base>(t, Traits::qualified_name);
         t.tp_init = &tp_init;
         t.tp_vectorcall = &vectorcall;
