@@ -14,6 +14,7 @@ from fractions import Fraction
 import pytest
 
 from kavlen import Vec2, Vec3, Vec4
+from numbers_support import FloatSub, FormatFails, IntFloatFails
 
 CLASSES = [Vec2, Vec3, Vec4]
 DIM = {Vec2: 2, Vec3: 3, Vec4: 4}
@@ -54,11 +55,6 @@ def assert_comps(v, expected):
     assert all(same_float(a, b) for a, b in zip(got, expected)), (got, expected)
 
 
-class FloatSub(float):
-    def __float__(self):  # never consulted: the stored value is used
-        return 99.0
-
-
 class CountingInt(int):
     """An int subclass whose own float conversion is honoured and counted."""
 
@@ -67,16 +63,6 @@ class CountingInt(int):
     def __float__(self):
         CountingInt.calls += 1
         return 0.5
-
-
-class FailingInt(int):
-    def __float__(self):
-        raise ArithmeticError("conversion refused")
-
-
-class FormatFails:
-    def __format__(self, spec):
-        raise LookupError("cannot render")
 
 
 class Greedy:
@@ -191,7 +177,7 @@ def test_int_operand_is_rounded_to_a_double(cls):
 @pytest.mark.parametrize("op", list(BINARY) + list(INPLACE))
 @pytest.mark.parametrize(
     "operand, error",
-    [(10**400, OverflowError), (FailingInt(1), ArithmeticError)],
+    [(10**400, OverflowError), (IntFloatFails(1), ArithmeticError)],
     ids=["huge-int", "failing-int-subclass"],
 )
 def test_failed_operand_conversion_propagates(cls, op, operand, error):

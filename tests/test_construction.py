@@ -14,6 +14,7 @@ from fractions import Fraction
 import pytest
 
 from kavlen import Vec2, Vec3, Vec4
+from numbers_support import FloatSub, FormatFails, IntFloatFails
 
 CLASSES = [Vec2, Vec3, Vec4]
 DIM = {Vec2: 2, Vec3: 3, Vec4: 4}
@@ -43,11 +44,6 @@ def extended(cls):
     return cls(1e16) + 1
 
 
-class FloatSub(float):
-    def __float__(self):  # never consulted: the stored value is used
-        return 99.0
-
-
 class IntWithFloat(int):
     """An int subclass whose own float conversion is honoured and logged."""
 
@@ -56,16 +52,6 @@ class IntWithFloat(int):
     def __float__(self):
         IntWithFloat.log.append(int(self))
         return int(self) * 10.0
-
-
-class IntFloatFails(int):
-    def __float__(self):
-        raise ArithmeticError("conversion refused")
-
-
-class FormatFails:
-    def __format__(self, spec):
-        raise LookupError("cannot render")
 
 
 class FormatDiffers:

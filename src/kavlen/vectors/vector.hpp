@@ -378,7 +378,7 @@ private:
                                      PyObject* kwnames) noexcept {
         PyObject* slots[3];
         if (!parse_arguments(is_close_signature, args, nargs, kwnames, slots)) return nullptr;
-        py_float tolerance[2] = {1e-09, 1e-15};  // the double values, widened: a tolerance is never finer
+        py_float tolerance[2] = {1e-09, 1e-15};  // the doubles nearest these, widened
         for (int i = 0; i < 2; ++i) {
             if (!slots[1 + i]) continue;
             const auto value = float_from(slots[1 + i]);
