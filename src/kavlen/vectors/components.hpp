@@ -15,13 +15,19 @@ PyObject* get_component(PyObject* self, void*) noexcept {
     return to_py(reinterpret_cast<Record*>(self)->c[K]);
 }
 
-template <class Record, Family F, int K>
-int set_component(PyObject* self, PyObject* value, void*) noexcept {
+// Converts and stores one component; on a failed conversion the component keeps its value.
+template <Family F>
+int assign_component(ScalarOf<F>& component, PyObject* value) noexcept {
     if (!value) [[unlikely]] return property_delete_error();
     const auto converted = assigned_from<F>(value);
     if (!converted) return -1;
-    reinterpret_cast<Record*>(self)->c[K] = *converted;
+    component = *converted;
     return 0;
+}
+
+template <class Record, Family F, int K>
+int set_component(PyObject* self, PyObject* value, void*) noexcept {
+    return assign_component<F>(reinterpret_cast<Record*>(self)->c[K], value);
 }
 
 // The N component properties in component order.

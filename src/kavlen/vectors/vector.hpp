@@ -447,8 +447,11 @@ private:
 
     // ---- attribute access ----
 
-    // Component access skips the type's attribute lookup: the class is immutable, so an
-    // interned "x" can only name the component property. Everything else takes the usual road.
+    // Component and property reads skip the generic attribute lookup: the class is immutable
+    // and instances have no dict, so an interned "x" can only name the component property.
+    // The price: with its own getattro a class loses the interpreter's unbound-method call path,
+    // so a method call (v.distance_to(w)) allocates a bound method; component and swizzle reads
+    // are by far the more frequent.
     static int component_named(PyObject* name) noexcept {
         PyObject* const names[4] = {strings.x, strings.y, strings.z, strings.w};
         for (int k = 0; k < N; ++k)
@@ -459,8 +462,7 @@ private:
     static PyObject* getattro(PyObject* self, PyObject* name) noexcept {
         const int k = component_named(name);
         if (k >= 0) [[likely]] return to_py(record(self)->c[k]);
-        // Swizzles and the other properties: the class's own getters, found through the
-        // type's attribute cache; instances have no dict that could shadow them.
+        // Swizzles and the other properties: their getters, found through the type's cache.
         PyObject* descriptor = _PyType_Lookup(&type, name);
         if (descriptor && Py_IS_TYPE(descriptor, &PyGetSetDescr_Type)) [[likely]] {
             PyGetSetDef* property = reinterpret_cast<PyGetSetDescrObject*>(descriptor)->d_getset;
@@ -471,11 +473,8 @@ private:
 
     static int setattro(PyObject* self, PyObject* name, PyObject* value) noexcept {
         const int k = component_named(name);
-        if (k < 0 || !value) return PyObject_GenericSetAttr(self, name, value);
-        const auto converted = assigned_from<F>(value);
-        if (!converted) return -1;
-        record(self)->c[k] = *converted;
-        return 0;
+        if (k < 0) return PyObject_GenericSetAttr(self, name, value);
+        return assign_component<F>(record(self)->c[k], value);
     }
 
     // ---- item access ----
