@@ -5,13 +5,6 @@
 
 namespace kavlen {
 
-PyTypeObject* setup_vec2() noexcept;
-PyTypeObject* setup_vec2_iterator() noexcept;
-PyTypeObject* setup_vec3() noexcept;
-PyTypeObject* setup_vec3_iterator() noexcept;
-PyTypeObject* setup_vec4() noexcept;
-PyTypeObject* setup_vec4_iterator() noexcept;
-
 namespace {
 
 // All state is process-wide: the classes are static, so one interpreter per process.
@@ -19,30 +12,42 @@ int64_t remembered_interpreter = -1;
 PyObject* module_record = nullptr;
 PyObject* module_namespace = nullptr;
 
-constexpr const char* dot_doc = "Vector dot product";
-constexpr const char* cross_doc = "Vector cross product";
-constexpr const char* distance_doc = "Equivalent to distance_to()";
-
 struct Docstring {
     const char* slot;
     const char* text;
+    int only_size = 0;  // documented on classes of this size only; 0 for all
+};
+
+// The only docstrings the module defines: on three operators of the vector classes.
+constexpr Docstring vector_docstrings[] = {
+    {"__matmul__", "Vector dot product"},
+    {"__xor__", "Vector cross product", 3},
+    {"__or__", "Equivalent to distance_to()"},
 };
 
 struct ClassRow {
+    ClassId id;
     PyTypeObject* (*setup)() noexcept;
-    Docstring docstrings[3];
-    wrapperbase descriptions[3];  // module-owned copies of the slot descriptions we document
 };
 
-// Registration order is part of the module's contract; later classes join by adding a row.
-ClassRow class_rows[] = {
-    {setup_vec2, {{"__matmul__", dot_doc}, {"__or__", distance_doc}}, {}},
-    {setup_vec2_iterator, {}, {}},
-    {setup_vec3, {{"__matmul__", dot_doc}, {"__xor__", cross_doc}, {"__or__", distance_doc}}, {}},
-    {setup_vec3_iterator, {}, {}},
-    {setup_vec4, {{"__matmul__", dot_doc}, {"__or__", distance_doc}}, {}},
-    {setup_vec4_iterator, {}, {}},
+template <ClassId Id>
+constexpr ClassRow row{Id, &setup_class<Id>};
+
+// The classes built so far, in registration order.
+constexpr ClassRow class_rows[] = {
+    row<ClassId::Vec2>, row<ClassId::Vec2Iterator>, row<ClassId::Vec3>,
+    row<ClassId::Vec3Iterator>, row<ClassId::Vec4>, row<ClassId::Vec4Iterator>,
 };
+
+constexpr bool in_registration_order() {
+    for (std::size_t i = 1; i < std::size(class_rows); ++i)
+        if (class_rows[i - 1].id >= class_rows[i].id) return false;
+    return true;
+}
+static_assert(in_registration_order());
+
+// Module-owned copies of the slot descriptions we document, per class.
+wrapperbase documented_slots[class_count][std::size(vector_docstrings)];
 
 // Points the slot wrapper's description at a module-owned copy carrying the docstring.
 bool attach_docstring(PyTypeObject* type, const Docstring& doc, wrapperbase& copy) noexcept {
@@ -64,12 +69,19 @@ bool attach_docstring(PyTypeObject* type, const Docstring& doc, wrapperbase& cop
     return true;
 }
 
-bool register_class(ClassRow& row, PyObject* name) noexcept {
+bool register_class(const ClassRow& row) noexcept {
+    const int index = static_cast<int>(row.id);
+    const ClassDescription& description = class_descriptions[index];
     PyTypeObject* type = row.setup();
     if (PyType_Ready(type) < 0) return false;
-    for (int i = 0; i < 3 && row.docstrings[i].slot; ++i)
-        if (!attach_docstring(type, row.docstrings[i], row.descriptions[i])) return false;
-    return PyDict_SetItem(module_namespace, name, reinterpret_cast<PyObject*>(type)) == 0;
+    if (description.kind == ClassKind::Vector) {
+        for (std::size_t i = 0; i < std::size(vector_docstrings); ++i) {
+            const Docstring& doc = vector_docstrings[i];
+            if (doc.only_size && doc.only_size != description.size) continue;
+            if (!attach_docstring(type, doc, documented_slots[index][i])) return false;
+        }
+    }
+    return PyDict_SetItem(module_namespace, strings.class_names[index], reinterpret_cast<PyObject*>(type)) == 0;
 }
 
 // Major and minor of the running interpreter, from its version string.
@@ -97,7 +109,10 @@ bool check_version() noexcept {
     return PyErr_WarnEx(PyExc_RuntimeWarning, message, 1) == 0;
 }
 
-bool cache_builtin(PyObject* name, PyObject** slot) noexcept {
+// Caches one builtin at import; a missing name is a NameError. An exception slot whose builtin
+// was replaced by something that is not an exception class keeps the host's own class, since
+// raising a non-class would turn every later error into a SystemError.
+bool cache_builtin(PyObject* name, PyObject** slot, PyObject* host_exception = nullptr) noexcept {
     PyObject* value = PyObject_GetAttr(builtins.builtins_module, name);
     if (!value) {
         if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
@@ -106,12 +121,26 @@ bool cache_builtin(PyObject* name, PyObject** slot) noexcept {
         }
         return false;
     }
+    if (host_exception && !PyExceptionClass_Check(value)) Py_SETREF(value, new_ref(host_exception));
     if (slot) {
         Py_XSETREF(*slot, value);
     } else {
         Py_DECREF(value);
     }
     return true;
+}
+
+// Runs once the interpreter is finalised (Py_FinalizeEx). The recorded module and everything
+// cached from that interpreter are dead then; an embedding program that initialises Python
+// again must get a new module, not the cleared one. The references are dropped, not released:
+// the interpreter that owned them is gone. The classes stay readied and serve the new module.
+void forget_interpreter() noexcept {
+    module_record = nullptr;
+    module_namespace = nullptr;
+    remembered_interpreter = -1;
+    strings = Strings{};
+    constants = Constants{};
+    builtins = Builtins{};
 }
 
 // Copies one attribute of the import spec; a missing attribute is skipped.
@@ -172,13 +201,14 @@ bool fill_module(PyObject* module) noexcept {
     if (registered < 0 || (!registered && PyDict_SetItem(registry, strings.module_name, module) < 0)) return false;
 
     if (!cache_builtin(strings.staticmethod, &builtins.staticmethod) ||
-        !cache_builtin(strings.TypeError, &builtins.type_error) ||
-        !cache_builtin(strings.KeyError, &builtins.key_error) || !cache_builtin(strings.StopIteration, nullptr) ||
-        !cache_builtin(strings.IndexError, &builtins.index_error))
+        !cache_builtin(strings.TypeError, &builtins.type_error, PyExc_TypeError) ||
+        !cache_builtin(strings.KeyError, &builtins.key_error, PyExc_KeyError) ||
+        !cache_builtin(strings.StopIteration, nullptr) ||
+        !cache_builtin(strings.IndexError, &builtins.index_error, PyExc_IndexError))
         return false;
 
-    for (std::size_t i = 0; i < std::size(class_rows); ++i)
-        if (!register_class(class_rows[i], strings.class_names[i])) return false;
+    for (const ClassRow& row : class_rows)
+        if (!register_class(row)) return false;
     return true;
 }
 
@@ -191,7 +221,8 @@ int exec_module(PyObject* module) noexcept {
     }
     module_record = new_ref(module);
     module_namespace = new_ref(PyModule_GetDict(module));
-    if (fill_module(module)) return 0;
+    if (fill_module(module) && Py_AtExit(forget_interpreter) == 0) return 0;
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_ImportError, "kavlen._kavlen: no room for an exit handler");
     Py_CLEAR(module_namespace);
     Py_CLEAR(module_record);
     return -1;

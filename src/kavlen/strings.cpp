@@ -1,5 +1,7 @@
 #include "strings.hpp"
 
+#include <cstdio>
+
 namespace kavlen {
 
 Strings strings;
@@ -89,51 +91,6 @@ const Entry table[] = {
     {&s.call_transform2d, "The 2th parameter expected Vec2 | Transform2D, got ", Text},
     {&s.call_transform3d, "The 2th parameter expected Vec3 | Transform3D, got ", Text},
 
-    {&s.checksum_mismatch[0], "Incompatible checksums (0x%x vs (0x887fcea, 0x73dec59, 0xc8d1ae9) = (x, y))", Text},
-    {&s.checksum_mismatch[1], "Incompatible checksums (0x%x vs (0x11cef95, 0x53b5c68, 0x51bd4fb) = (index, x, y))",
-     Text},
-    {&s.checksum_mismatch[2], "Incompatible checksums (0x%x vs (0x00d9bf1, 0xa8641f1, 0xa0971f3) = (x, y, z))", Text},
-    {&s.checksum_mismatch[3],
-     "Incompatible checksums (0x%x vs (0xe15dab8, 0x8f7327b, 0x6bb2e17) = (index, x, y, z))", Text},
-    {&s.checksum_mismatch[4], "Incompatible checksums (0x%x vs (0x5da3de2, 0x5ddb5ce, 0x49feeee) = (w, x, y, z))",
-     Text},
-    {&s.checksum_mismatch[5],
-     "Incompatible checksums (0x%x vs (0x8e54669, 0xef871af, 0x9739772) = (index, w, x, y, z))", Text},
-    {&s.checksum_mismatch[6],
-     "Incompatible checksums (0x%x vs (0x7bd0beb, 0x47a24fb, 0x11833a1) = (ox, oy, xx, xy, yx, yy))", Text},
-    {&s.checksum_mismatch[7],
-     "Incompatible checksums (0x%x vs (0x85e46da, 0x250495e, 0x1f20a20) = (ox, oy, oz, xx, xy, xz, yx, yy, yz, zx, "
-     "zy, zz))",
-     Text},
-
-    {&s.class_names[0], "Vec2", Identifier},
-    {&s.class_names[1], "_Vec2iterator", Identifier},
-    {&s.class_names[2], "Vec3", Identifier},
-    {&s.class_names[3], "_Vec3iterator", Identifier},
-    {&s.class_names[4], "Vec4", Identifier},
-    {&s.class_names[5], "_Vec4iterator", Identifier},
-    {&s.class_names[6], "Vec2i", Identifier},
-    {&s.class_names[7], "_Vec2iiterator", Identifier},
-    {&s.class_names[8], "Vec3i", Identifier},
-    {&s.class_names[9], "_Vec3iiterator", Identifier},
-    {&s.class_names[10], "Vec4i", Identifier},
-    {&s.class_names[11], "_Vec4iiterator", Identifier},
-    {&s.class_names[12], "Transform2D", Identifier},
-    {&s.class_names[13], "Transform3D", Identifier},
-    {&s.unpickle_names[0], "__pyx_unpickle_Vec2", Identifier},
-    {&s.unpickle_names[1], "__pyx_unpickle__Vec2iterator", Identifier},
-    {&s.unpickle_names[2], "__pyx_unpickle_Vec3", Identifier},
-    {&s.unpickle_names[3], "__pyx_unpickle__Vec3iterator", Identifier},
-    {&s.unpickle_names[4], "__pyx_unpickle_Vec4", Identifier},
-    {&s.unpickle_names[5], "__pyx_unpickle__Vec4iterator", Identifier},
-    {&s.unpickle_names[6], "__pyx_unpickle_Vec2i", Identifier},
-    {&s.unpickle_names[7], "__pyx_unpickle__Vec2iiterator", Identifier},
-    {&s.unpickle_names[8], "__pyx_unpickle_Vec3i", Identifier},
-    {&s.unpickle_names[9], "__pyx_unpickle__Vec3iiterator", Identifier},
-    {&s.unpickle_names[10], "__pyx_unpickle_Vec4i", Identifier},
-    {&s.unpickle_names[11], "__pyx_unpickle__Vec4iiterator", Identifier},
-    {&s.unpickle_names[12], "__pyx_unpickle_Transform2D", Identifier},
-    {&s.unpickle_names[13], "__pyx_unpickle_Transform3D", Identifier},
     {&s.module_name, "kavlen._kavlen", Identifier},
     {&s.staticmethod, "staticmethod", Identifier},
     {&s.TypeError, "TypeError", Identifier},
@@ -164,31 +121,9 @@ const Entry table[] = {
     {&s.PickleError, "PickleError", Identifier},
 };
 
-// Ascending numeric order; grouped below into one triple per field layout.
-constexpr long checksum_values[24] = {
-    0x00d9bf1, 0x11833a1, 0x11cef95, 0x1f20a20, 0x250495e, 0x47a24fb, 0x49feeee, 0x51bd4fb,
-    0x53b5c68, 0x5da3de2, 0x5ddb5ce, 0x6bb2e17, 0x73dec59, 0x7bd0beb, 0x85e46da, 0x887fcea,
-    0x8e54669, 0x8f7327b, 0x9739772, 0xa0971f3, 0xa8641f1, 0xc8d1ae9, 0xe15dab8, 0xef871af,
-};
-
-constexpr long checksum_layouts[8][3] = {
-    {0x887fcea, 0x73dec59, 0xc8d1ae9},  // Vec2, Vec2i
-    {0x11cef95, 0x53b5c68, 0x51bd4fb},  // 2-component iterators
-    {0x00d9bf1, 0xa8641f1, 0xa0971f3},  // Vec3, Vec3i
-    {0xe15dab8, 0x8f7327b, 0x6bb2e17},  // 3-component iterators
-    {0x5da3de2, 0x5ddb5ce, 0x49feeee},  // Vec4, Vec4i
-    {0x8e54669, 0xef871af, 0x9739772},  // 4-component iterators
-    {0x7bd0beb, 0x47a24fb, 0x11833a1},  // Transform2D
-    {0x85e46da, 0x250495e, 0x1f20a20},  // Transform3D
-};
-
-PyObject* checksum_object(long value) noexcept {
-    for (int i = 0; i < 24; ++i)
-        if (checksum_values[i] == value) return constants.checksums[i];
-    return nullptr;
-}
-
 }  // namespace
+
+bool create_derived_strings() noexcept;
 
 bool create_strings() noexcept {
     for (const Entry& entry : table) {
@@ -200,6 +135,28 @@ bool create_strings() noexcept {
         }
         *entry.slot = str;
     }
+    return create_derived_strings();
+}
+
+// Texts and names that follow from the class descriptions and pickle layouts.
+bool create_derived_strings() noexcept {
+    for (int i = 0; i < class_count; ++i) {
+        const ClassDescription& c = class_descriptions[i];
+        if (!strings.class_names[i] && !(strings.class_names[i] = PyUnicode_InternFromString(c.name.c_str())))
+            return false;
+        if (!strings.unpickle_names[i] &&
+            !(strings.unpickle_names[i] = PyUnicode_InternFromString(c.unpickle_name.c_str())))
+            return false;
+    }
+    for (int t = 0; t < pickle_layout_count; ++t) {
+        if (strings.checksum_mismatch[t]) continue;
+        const PickleLayout& layout = pickle_layouts[t];
+        // Stays a format: the checksum given is filled in when the error is raised.
+        char text[160];
+        std::snprintf(text, sizeof(text), "Incompatible checksums (0x%%x vs (0x%07lx, 0x%07lx, 0x%07lx) = (%s))",
+                      layout.checksums[0], layout.checksums[1], layout.checksums[2], layout.fields);
+        if (!(strings.checksum_mismatch[t] = PyUnicode_FromString(text))) return false;
+    }
     return true;
 }
 
@@ -207,14 +164,10 @@ bool create_constants() noexcept {
     if (!constants.empty_tuple && !(constants.empty_tuple = PyTuple_New(0))) return false;
     for (int i = 0; i < 5; ++i)
         if (!constants.small_ints[i] && !(constants.small_ints[i] = PyLong_FromLong(i))) return false;
-    for (int i = 0; i < 24; ++i)
-        if (!constants.checksums[i] && !(constants.checksums[i] = PyLong_FromLong(checksum_values[i]))) return false;
-    for (int t = 0; t < 8; ++t) {
+    for (int t = 0; t < pickle_layout_count; ++t) {
         if (constants.checksum_triples[t]) continue;
-        const long* layout = checksum_layouts[t];
-        constants.checksum_triples[t] = PyTuple_Pack(3, checksum_object(layout[0]), checksum_object(layout[1]),
-                                                     checksum_object(layout[2]));
-        if (!constants.checksum_triples[t]) return false;
+        const long* c = pickle_layouts[t].checksums;
+        if (!(constants.checksum_triples[t] = Py_BuildValue("(lll)", c[0], c[1], c[2]))) return false;
     }
     return true;
 }

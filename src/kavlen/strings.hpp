@@ -1,7 +1,7 @@
 // The string table, cached constants and cached builtins, created once by the exec step.
 #pragma once
 
-#include "core/common.hpp"
+#include "core/classes.hpp"
 
 namespace kavlen {
 
@@ -28,11 +28,11 @@ struct Strings {
     PyObject* init_transform3d[12];
     PyObject *call_transform2d, *call_transform3d;
 
-    PyObject* checksum_mismatch[8];
+    PyObject* checksum_mismatch[pickle_layout_count];  // a format of the checksum given
 
-    // Identifiers (interned).
-    PyObject* class_names[14];
-    PyObject* unpickle_names[14];
+    // Identifiers (interned), by class.
+    PyObject* class_names[class_count];
+    PyObject* unpickle_names[class_count];
     PyObject *module_name, *staticmethod, *TypeError, *KeyError, *StopIteration, *IndexError;
     PyObject *reduce, *setstate, *translating, *rotating, *scaling;
     PyObject *rel_tol, *abs_tol, *origin, *pyx_type, *pyx_checksum, *pyx_state;
@@ -42,8 +42,7 @@ struct Strings {
 struct Constants {
     PyObject* empty_tuple;
     PyObject* small_ints[5];  // 0..4; __length_hint__ answers 2, 3 or 4
-    PyObject* checksums[24];
-    PyObject* checksum_triples[8];
+    PyObject* checksum_triples[pickle_layout_count];  // the checksums each layout accepts
 };
 
 struct Builtins {

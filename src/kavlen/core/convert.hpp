@@ -1,9 +1,9 @@
-// Conversions of Python numbers into the module's scalars.
+// Conversions of Python numbers into the module's scalars, and between the two scalar families.
 #pragma once
 
 #include <optional>
 
-#include "core/common.hpp"
+#include "core/classes.hpp"
 
 namespace kavlen {
 
@@ -23,12 +23,50 @@ extern template std::optional<int64_t> integer_from<64>(PyObject*) noexcept;
 extern template std::optional<int64_t> integer_from<32>(PyObject*) noexcept;
 extern template std::optional<int64_t> integer_from<16>(PyObject*) noexcept;
 
-// A dispatch "number" of the float family: a float or an int, subclasses included.
-inline bool is_float_family_number(PyObject* o) noexcept {
-    return PyFloat_CheckExact(o) || PyLong_CheckExact(o) || PyFloat_Check(o) || PyLong_Check(o);
+// A dispatch "number": for the float family a float or an int, subclasses (bool) included;
+// for the integer family an int or int subclass, never a float.
+template <Family F>
+inline bool is_number(PyObject* o) noexcept {
+    if constexpr (F == Family::Float)
+        return PyFloat_CheckExact(o) || PyLong_CheckExact(o) || PyFloat_Check(o) || PyLong_Check(o);
+    else
+        return PyLong_Check(o);
 }
 
-// A dispatch "number" of the integer family: an int or int subclass, never a float.
-inline bool is_int_family_number(PyObject* o) noexcept { return PyLong_Check(o); }
+// A dispatch number's value, once its form is chosen.
+template <Family F>
+inline std::optional<ScalarOf<F>> number_from(PyObject* o) noexcept {
+    if constexpr (F == Family::Float) {
+        if (PyLong_CheckExact(o)) {
+            const double d = PyLong_AsDouble(o);
+            if (d == -1.0 && PyErr_Occurred()) return std::nullopt;
+            return static_cast<py_float>(d);
+        }
+        return float_from(o);
+    } else {
+        return integer_from<64>(o);
+    }
+}
+
+// Outside dispatch (assignments): any float-convertible object, or any object with __int__.
+template <Family F>
+inline std::optional<ScalarOf<F>> assigned_from(PyObject* o) noexcept {
+    if constexpr (F == Family::Float)
+        return float_from(o);
+    else
+        return integer_from<64>(o);
+}
+
+// Between the families: int to extended is exact; extended to int truncates toward zero, and
+// what has no int64 value (NaN, infinities, out of range) becomes INT64_MIN by an explicit test.
+template <class To, class From>
+constexpr To convert_scalar(From v) noexcept {
+    if constexpr (std::is_same_v<To, py_int> && std::is_same_v<From, py_float>) {
+        if (!(v > -9223372036854775809.0L && v < 9223372036854775808.0L)) return INT64_MIN;
+        return static_cast<py_int>(v);
+    } else {
+        return static_cast<To>(v);
+    }
+}
 
 }  // namespace kavlen

@@ -22,4 +22,7 @@ inline bool check_argument_type(PyObject* value, PyTypeObject* expected, const c
 
 [[gnu::cold, gnu::noinline]] int subscript_delete_error(PyObject* self) noexcept;
 
+// ZeroDivisionError "integer division by zero"; returns false.
+[[gnu::cold, gnu::noinline]] bool zero_division_error() noexcept;
+
 }  // namespace kavlen

@@ -22,10 +22,10 @@ public:
         return reinterpret_cast<PyObject*>(it);
     }
 
-    static PyTypeObject* setup(const char* qualified_name) noexcept {
+    static PyTypeObject* setup() noexcept {
         PyTypeObject& t = type;
         if (t.tp_flags & Py_TPFLAGS_READY) return &t;  // a retried import finds it ready
-        setup_final_class<Base>(t, qualified_name);
+        setup_final_class<Base>(t, Base::id);
         t.tp_iter = &PyObject_SelfIter;
         t.tp_iternext = &next;
         t.tp_methods = methods;

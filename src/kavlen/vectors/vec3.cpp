@@ -5,23 +5,21 @@ namespace kavlen {
 
 template <>
 struct VectorTraits<Family::Float, 3> {
-    static constexpr const char* name = "Vec3";
-    static constexpr const char* qualified_name = "kavlen._kavlen.Vec3";
     static const VectorTexts& texts() noexcept { return strings.vec3; }
-    static constexpr Form forms[] = {
-        {{Part::Number, Part::Vec2}},
-        {{Part::Number, Part::Number, Part::Number}},
-        {{Part::Number}},
-        {{Part::Vec3i}},
-        {{Part::Vec3}},
-        {{Part::Vec2, Part::Number}},
+    static constexpr Form<3> forms[] = {
+        {{ArgKind::Number, ArgKind::Vec2}},
+        {{ArgKind::Number, ArgKind::Number, ArgKind::Number}},
+        {{ArgKind::Number}},
+        {{ArgKind::Vec3i}},
+        {{ArgKind::Vec3}},
+        {{ArgKind::Vec2, ArgKind::Number}},
         {},
     };
 };
 
-PyTypeObject* setup_vec3() noexcept { return Vector<Family::Float, 3>::setup(); }
-PyTypeObject* setup_vec3_iterator() noexcept {
-    return Iterator<Family::Float, 3>::setup("kavlen._kavlen._Vec3iterator");
-}
+template <>
+PyTypeObject* setup_class<ClassId::Vec3>() noexcept { return Vector<Family::Float, 3>::setup(); }
+template <>
+PyTypeObject* setup_class<ClassId::Vec3Iterator>() noexcept { return Iterator<Family::Float, 3>::setup(); }
 
 }  // namespace kavlen

@@ -5,27 +5,25 @@ namespace kavlen {
 
 template <>
 struct VectorTraits<Family::Float, 4> {
-    static constexpr const char* name = "Vec4";
-    static constexpr const char* qualified_name = "kavlen._kavlen.Vec4";
     static const VectorTexts& texts() noexcept { return strings.vec4; }
-    static constexpr Form forms[] = {
-        {{Part::Number, Part::Vec3}},
-        {{Part::Number, Part::Vec2, Part::Number}},
-        {{Part::Number, Part::Number, Part::Vec2}},
-        {{Part::Number, Part::Number, Part::Number, Part::Number}},
-        {{Part::Number}},
-        {{Part::Vec4i}},
-        {{Part::Vec4}},
-        {{Part::Vec2, Part::Vec2}},
-        {{Part::Vec2, Part::Number, Part::Number}},
-        {{Part::Vec3, Part::Number}},
+    static constexpr Form<4> forms[] = {
+        {{ArgKind::Number, ArgKind::Vec3}},
+        {{ArgKind::Number, ArgKind::Vec2, ArgKind::Number}},
+        {{ArgKind::Number, ArgKind::Number, ArgKind::Vec2}},
+        {{ArgKind::Number, ArgKind::Number, ArgKind::Number, ArgKind::Number}},
+        {{ArgKind::Number}},
+        {{ArgKind::Vec4i}},
+        {{ArgKind::Vec4}},
+        {{ArgKind::Vec2, ArgKind::Vec2}},
+        {{ArgKind::Vec2, ArgKind::Number, ArgKind::Number}},
+        {{ArgKind::Vec3, ArgKind::Number}},
         {},
     };
 };
 
-PyTypeObject* setup_vec4() noexcept { return Vector<Family::Float, 4>::setup(); }
-PyTypeObject* setup_vec4_iterator() noexcept {
-    return Iterator<Family::Float, 4>::setup("kavlen._kavlen._Vec4iterator");
-}
+template <>
+PyTypeObject* setup_class<ClassId::Vec4>() noexcept { return Vector<Family::Float, 4>::setup(); }
+template <>
+PyTypeObject* setup_class<ClassId::Vec4Iterator>() noexcept { return Iterator<Family::Float, 4>::setup(); }
 
 }  // namespace kavlen

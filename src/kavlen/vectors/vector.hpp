@@ -1,6 +1,8 @@
 // The vector class template: every slot, method and property of the six vector classes,
 // over the component count and the scalar family. A class unit supplies only its traits:
-// names, message texts and constructor forms.
+// message texts and constructor forms. What a class offers beyond the common surface
+// follows from the family and the size: `normalized` for floats, `^` for three components,
+// `* transform` for two and three.
 #pragma once
 
 #include <algorithm>
@@ -10,22 +12,16 @@
 
 #include "core/approx.hpp"
 #include "core/args.hpp"
+#include "core/dispatch.hpp"
 #include "core/errors.hpp"
 #include "core/hashing.hpp"
 #include "strings.hpp"
+#include "vectors/arithmetic.hpp"
 #include "vectors/components.hpp"
 #include "vectors/iterator.hpp"
 #include "vectors/swizzle.hpp"
 
 namespace kavlen {
-
-// What one constructor position may hold.
-enum class Part : uint8_t { None, Number, Vec2, Vec3, Vec4, Vec2i, Vec3i, Vec4i, Other };
-
-// One constructor overload: the kinds of its positions, padded with None.
-struct Form {
-    Part parts[4] = {Part::None, Part::None, Part::None, Part::None};
-};
 
 template <Family F, int N>
 struct VectorTraits;  // each class unit specialises this
@@ -47,7 +43,7 @@ public:
     static PyTypeObject* setup() noexcept {
         PyTypeObject& t = type;
         if (t.tp_flags & Py_TPFLAGS_READY) return &t;
-        setup_final_class<Base>(t, Traits::qualified_name);
+        setup_final_class<Base>(t, Base::id);
         t.tp_init = &tp_init;
         t.tp_vectorcall = &vectorcall;
         t.tp_repr = &tp_repr;
@@ -76,42 +72,29 @@ private:
 
     // ---- construction ----
 
-    static Part classify(PyObject* o) noexcept {
-        if (is_number<F>(o)) return Part::Number;
-        if (o == Py_None) return Part::None;
-        PyTypeObject* t = Py_TYPE(o);
-        if (t == &VectorClass<Family::Float, 2>::type) return Part::Vec2;
-        if (t == &VectorClass<Family::Float, 3>::type) return Part::Vec3;
-        if (t == &VectorClass<Family::Float, 4>::type) return Part::Vec4;
-        if (t == &VectorClass<Family::Int, 2>::type) return Part::Vec2i;
-        if (t == &VectorClass<Family::Int, 3>::type) return Part::Vec3i;
-        if (t == &VectorClass<Family::Int, 4>::type) return Part::Vec4i;
-        return Part::Other;
-    }
-
     template <Family G, int M>
     static int copy_part(Scalar* out, int room, PyObject* o) noexcept {
         const auto* source = VectorClass<G, M>::record(o);
         const int count = M < room ? M : room;  // forms never overfill; this keeps the bound visible
-        for (int k = 0; k < count; ++k) out[k] = convert_scalar(source->c[k], Scalar{});
+        for (int k = 0; k < count; ++k) out[k] = convert_scalar<Scalar>(source->c[k]);
         return count;
     }
 
-    // Writes a constructor part into `out`; returns the number of components it gave, or -1.
-    static int read_part(Part part, PyObject* o, Scalar* out, int room) noexcept {
-        switch (part) {
-            case Part::Number: {
+    // Writes a constructor argument into `out`; returns the number of components it gave, or -1.
+    static int read_argument(ArgKind kind, PyObject* o, Scalar* out, int room) noexcept {
+        switch (kind) {
+            case ArgKind::Number: {
                 const auto value = number_from<F>(o);
                 if (!value) return -1;
                 *out = *value;
                 return 1;
             }
-            case Part::Vec2: return copy_part<Family::Float, 2>(out, room, o);
-            case Part::Vec3: return copy_part<Family::Float, 3>(out, room, o);
-            case Part::Vec4: return copy_part<Family::Float, 4>(out, room, o);
-            case Part::Vec2i: return copy_part<Family::Int, 2>(out, room, o);
-            case Part::Vec3i: return copy_part<Family::Int, 3>(out, room, o);
-            case Part::Vec4i: return copy_part<Family::Int, 4>(out, room, o);
+            case ArgKind::Vec2: return copy_part<Family::Float, 2>(out, room, o);
+            case ArgKind::Vec3: return copy_part<Family::Float, 3>(out, room, o);
+            case ArgKind::Vec4: return copy_part<Family::Float, 4>(out, room, o);
+            case ArgKind::Vec2i: return copy_part<Family::Int, 2>(out, room, o);
+            case ArgKind::Vec3i: return copy_part<Family::Int, 3>(out, room, o);
+            case ArgKind::Vec4i: return copy_part<Family::Int, 4>(out, room, o);
             default: return 0;
         }
     }
@@ -129,26 +112,12 @@ private:
                 if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
             }
         }
-        constexpr auto& forms = Traits::forms;
-        constexpr unsigned all_forms = (1u << std::size(forms)) - 1;
-        unsigned candidates = all_forms;
-        Part parts[N];
-        for (int pos = 0; pos < N; ++pos) {
-            PyObject* arg = pos < nargs ? args[pos] : Py_None;
-            parts[pos] = classify(arg);
-            unsigned fitting = 0;
-            for (unsigned f = 0; f < std::size(forms); ++f)
-                if ((candidates >> f & 1) && forms[f].parts[pos] == parts[pos]) fitting |= 1u << f;
-            if (!fitting) [[unlikely]] {
-                overload_error(Traits::texts().init[pos], arg);
-                return -1;
-            }
-            candidates = fitting;
-        }
+        ArgKind kinds[N];
+        if (match_form(Traits::forms, args, nargs, F, Traits::texts().init, kinds) < 0) return -1;
         Scalar values[N] = {};
         int filled = 0;
-        for (int pos = 0; pos < nargs && parts[pos] != Part::None && filled < N; ++pos) {
-            const int given = read_part(parts[pos], args[pos], values + filled, N - filled);
+        for (int pos = 0; pos < nargs && kinds[pos] != ArgKind::None && filled < N; ++pos) {
+            const int given = read_argument(kinds[pos], args[pos], values + filled, N - filled);
             if (given < 0) return -1;
             filled += given;
         }
@@ -207,27 +176,21 @@ private:
 
     // ---- arithmetic ----
 
+    using Ops = Arithmetic<F>;
+    using Math = VectorMath<F, N>;
+
     struct Add {
-        static Scalar apply(Scalar a, Scalar b) noexcept { return wrap(a, b, [](auto x, auto y) { return x + y; }); }
+        static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::add(a, b); }
     };
     struct Sub {
-        static Scalar apply(Scalar a, Scalar b) noexcept { return wrap(a, b, [](auto x, auto y) { return x - y; }); }
+        static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::subtract(a, b); }
     };
     struct Mul {
-        static Scalar apply(Scalar a, Scalar b) noexcept { return wrap(a, b, [](auto x, auto y) { return x * y; }); }
+        static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::multiply(a, b); }
     };
     struct Div {
-        static Scalar apply(Scalar a, Scalar b) noexcept { return a / b; }
+        static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::divide(a, b); }
     };
-
-    // Integer sums, differences and products wrap modulo 2^64.
-    template <class Op>
-    static Scalar wrap(Scalar a, Scalar b, Op op) noexcept {
-        if constexpr (is_float)
-            return op(a, b);
-        else
-            return static_cast<Scalar>(op(static_cast<uint64_t>(a), static_cast<uint64_t>(b)));
-    }
 
     // The right operand of + - * /: a vector of this class, or a number.
     struct Operand {
@@ -249,6 +212,20 @@ private:
         }
         overload_error(error_text, o);
         return std::nullopt;
+    }
+
+    // Every divisor is tested before anything is computed, so a failing division writes nothing.
+    template <class Op>
+    static bool divisors_allowed(const Operand& b) noexcept {
+        if constexpr (std::is_same_v<Op, Div> && !is_float) {
+            if (b.vector) {
+                for (const Scalar divisor : b.vector->c)
+                    if (!Ops::can_divide_by(divisor)) return zero_division_error();
+            } else if (!Ops::can_divide_by(b.number)) {
+                return zero_division_error();
+            }
+        }
+        return true;
     }
 
     template <class Op>
@@ -273,18 +250,21 @@ private:
     static PyObject* binary(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
         const auto other = operand(b, error_text());
-        if (!other) return nullptr;
+        if (!other || !divisors_allowed<Op>(*other)) return nullptr;
         Scalar c[N];
         combine<Op>(c, record(a)->c, *other);
         return make(c);
     }
 
+    // Computed into a temporary and stored once nothing can fail any more.
     template <class Op>
     static PyObject* in_place(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
         const auto other = operand(b, operand_text());
-        if (!other) return nullptr;
-        combine<Op>(record(a)->c, record(a)->c, *other);
+        if (!other || !divisors_allowed<Op>(*other)) return nullptr;
+        Scalar c[N];
+        combine<Op>(c, record(a)->c, *other);
+        std::memcpy(record(a)->c, c, sizeof(c));
         return new_ref(a);
     }
 
@@ -292,12 +272,7 @@ private:
 
     static PyObject* negative(PyObject* self) noexcept {
         Scalar c[N];
-        for (int k = 0; k < N; ++k) {
-            if constexpr (is_float)
-                c[k] = -record(self)->c[k];  // a sign flip: zero becomes -0.0
-            else
-                c[k] = static_cast<Scalar>(0 - static_cast<uint64_t>(record(self)->c[k]));
-        }
+        for (int k = 0; k < N; ++k) c[k] = Ops::negate(record(self)->c[k]);
         return make(c);
     }
 
@@ -307,38 +282,31 @@ private:
         return 1;
     }
 
-    // ---- products and metrics (float family) ----
-
-    static py_float dot(const Record* a, const Record* b) noexcept {
-        py_float sum = a->c[0] * b->c[0];
-        for (int k = 1; k < N; ++k) sum += a->c[k] * b->c[k];
-        return sum;
-    }
-
-    static py_float distance_sqr(const Record* a, const Record* b) noexcept {
-        py_float d[N];
-        for (int k = 0; k < N; ++k) d[k] = a->c[k] - b->c[k];
-        py_float sum = d[0] * d[0];
-        for (int k = 1; k < N; ++k) sum += d[k] * d[k];
-        return sum;
-    }
+    // ---- products and metrics ----
+    // Dot products and squared lengths stay in the family's scalar (integers wrap); distances
+    // and lengths are square roots in extended precision.
 
     static bool other_is_vector(PyObject* o) noexcept { return check_argument_type(o, &type, "other"); }
+
+    static py_float distance(PyObject* a, PyObject* b) noexcept {
+        return sqrtl(convert_scalar<py_float>(Math::distance_sqr(record(a)->c, record(b)->c)));
+    }
 
     static PyObject* matmul(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
         if (!other_is_vector(b)) return nullptr;
-        return to_py_float(dot(record(a), record(b)));
+        return to_py(Math::dot(record(a)->c, record(b)->c));
     }
 
     static PyObject* distance_to(PyObject* self, PyObject* other) noexcept {
         if (!other_is_vector(other)) return nullptr;
-        return to_py_float(sqrtl(distance_sqr(record(self), record(other))));
+        return to_py_float(distance(self, other));
     }
 
+    // A float even for integer vectors.
     static PyObject* distance_sqr_to(PyObject* self, PyObject* other) noexcept {
         if (!other_is_vector(other)) return nullptr;
-        return to_py_float(distance_sqr(record(self), record(other)));
+        return to_py_float(convert_scalar<py_float>(Math::distance_sqr(record(self)->c, record(other)->c)));
     }
 
     static PyObject* distance_operator(PyObject* a, PyObject* b) noexcept {
@@ -346,25 +314,26 @@ private:
         return distance_to(a, b);
     }
 
-    static PyObject* cross(PyObject* a, PyObject* b) noexcept {
+    static PyObject* cross(PyObject* a, PyObject* b) noexcept
+        requires(N == 3)
+    {
         if (!is_instance(a)) return not_implemented();
         if (!other_is_vector(b)) return nullptr;
-        const Scalar* u = record(a)->c;
-        const Scalar* v = record(b)->c;
-        const Scalar c[N] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        Scalar c[N];
+        Math::cross(c, record(a)->c, record(b)->c);
         return make(c);
     }
 
-    static PyObject* get_length(PyObject* self, void*) noexcept {
-        return to_py_float(sqrtl(dot(record(self), record(self))));
-    }
+    static PyObject* get_length(PyObject* self, void*) noexcept { return to_py_float(Math::length(record(self)->c)); }
 
     static PyObject* get_length_sqr(PyObject* self, void*) noexcept {
-        return to_py_float(dot(record(self), record(self)));
+        return to_py(Math::dot(record(self)->c, record(self)->c));
     }
 
-    static PyObject* get_normalized(PyObject* self, void*) noexcept {
-        const py_float length = sqrtl(dot(record(self), record(self)));
+    static PyObject* get_normalized(PyObject* self, void*) noexcept
+        requires(is_float)
+    {
+        const py_float length = Math::length(record(self)->c);
         Scalar c[N];
         for (int k = 0; k < N; ++k) c[k] = record(self)->c[k] / length;
         return make(c);
@@ -421,7 +390,8 @@ private:
         // "Vec2(" components joined by ", " ")": at most 24 characters per component.
         char text[16 + N * 26];
         char* end = text;
-        end = std::copy_n(Traits::name, std::strlen(Traits::name), end);
+        const char* name = describe(Base::id).name.c_str();
+        end = std::copy_n(name, std::strlen(name), end);
         *end++ = '(';
         for (int k = 0; k < N; ++k) {
             if (k) {
@@ -565,16 +535,24 @@ private:
         {nullptr, nullptr, 0, nullptr},
     };
 
-    // length, length_sqr, normalized; the swizzles; the components; the sentinel.
+    // length, length_sqr[, normalized]; the swizzles; the components; the sentinel.
     static constexpr auto make_properties() {
-        constexpr std::array<PyGetSetDef, 3> metrics = {{
-            {"length", &get_length, nullptr, nullptr, nullptr},
-            {"length_sqr", &get_length_sqr, nullptr, nullptr, nullptr},
-            {"normalized", &get_normalized, nullptr, nullptr, nullptr},
-        }};
+        constexpr auto metrics = [] {
+            if constexpr (is_float)
+                return std::array<PyGetSetDef, 3>{{
+                    {"length", &get_length, nullptr, nullptr, nullptr},
+                    {"length_sqr", &get_length_sqr, nullptr, nullptr, nullptr},
+                    {"normalized", &get_normalized, nullptr, nullptr, nullptr},
+                }};
+            else
+                return std::array<PyGetSetDef, 2>{{
+                    {"length", &get_length, nullptr, nullptr, nullptr},
+                    {"length_sqr", &get_length_sqr, nullptr, nullptr, nullptr},
+                }};
+        }();
         constexpr auto swizzles = swizzle_properties<Base>();
         constexpr auto components = component_properties<Record, F, N>();
-        std::array<PyGetSetDef, 3 + swizzles.size() + N + 1> table{};
+        std::array<PyGetSetDef, metrics.size() + swizzles.size() + N + 1> table{};
         std::size_t next = 0;
         for (const auto& p : metrics) table[next++] = p;
         for (const auto& p : swizzles) table[next++] = p;
