@@ -1,16 +1,18 @@
 // The module frame: entry point, create and exec steps, and the class-registration table.
 #include <iterator>
 
+#include "pickling/pickling.hpp"
 #include "strings.hpp"
 
 namespace kavlen {
+
+PyObject* module_namespace = nullptr;
 
 namespace {
 
 // All state is process-wide: the classes are static, so one interpreter per process.
 int64_t remembered_interpreter = -1;
 PyObject* module_record = nullptr;
-PyObject* module_namespace = nullptr;
 
 struct Docstring {
     const char* slot;
@@ -81,7 +83,9 @@ bool register_class(const ClassRow& row) noexcept {
             if (!attach_docstring(type, doc, documented_slots[index][i])) return false;
         }
     }
-    return PyDict_SetItem(module_namespace, strings.class_names[index], reinterpret_cast<PyObject*>(type)) == 0;
+    if (PyDict_SetItem(module_namespace, strings.class_names[index], reinterpret_cast<PyObject*>(type)) < 0)
+        return false;
+    return install_pickling(row.id);
 }
 
 // Major and minor of the running interpreter, from its version string.
@@ -209,6 +213,9 @@ bool fill_module(PyObject* module) noexcept {
 
     for (const ClassRow& row : class_rows)
         if (!register_class(row)) return false;
+    // The reconstruction functions come last, in class order, once every class is complete.
+    for (const ClassRow& row : class_rows)
+        if (!bind_reconstruction_function(row.id)) return false;
     return true;
 }
 

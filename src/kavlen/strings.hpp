@@ -1,4 +1,5 @@
-// The string table, cached constants and cached builtins, created once by the exec step.
+// The string table, cached constants and cached builtins, created once by the exec step, and
+// the module namespace it fills.
 #pragma once
 
 #include "core/classes.hpp"
@@ -56,6 +57,9 @@ struct Builtins {
 extern Strings strings;
 extern Constants constants;
 extern Builtins builtins;
+
+// The module's attribute dict while the module is loaded, else null; owned by the module frame.
+extern PyObject* module_namespace;
 
 // Creates every entry of the string table; false with an exception set on failure.
 bool create_strings() noexcept;

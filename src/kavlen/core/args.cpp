@@ -29,6 +29,15 @@ static int keyword_index(const Signature& sig, PyObject* key) noexcept {
     return -1;
 }
 
+// The position in `kwnames` of the keyword `name`, or -1.
+static Py_ssize_t keyword_position(PyObject* kwnames, const char* name) noexcept {
+    for (Py_ssize_t k = 0; k < PyTuple_GET_SIZE(kwnames); ++k) {
+        PyObject* key = PyTuple_GET_ITEM(kwnames, k);
+        if (PyUnicode_Check(key) && PyUnicode_CompareWithASCIIString(key, name) == 0) return k;
+    }
+    return -1;
+}
+
 bool parse_arguments(const Signature& sig, PyObject* const* values, Py_ssize_t nargs, PyObject* kwnames,
                      PyObject** slots) noexcept {
     const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
@@ -47,18 +56,30 @@ bool parse_arguments(const Signature& sig, PyObject* const* values, Py_ssize_t n
         nargs < std::min(sig.positional_only, sig.min_positional))
         return count_error(sig, nargs);
     for (int i = 0; i < sig.max_positional; ++i) slots[i] = i < nargs ? values[i] : nullptr;
+    if (nkw == 0) return true;
+    // The parameters not given by position are looked up by name in parameter order, and the
+    // first required one that is missing is reported before any keyword that fits nowhere.
+    Py_ssize_t used = 0;
+    for (int i = std::max(static_cast<int>(nargs), sig.positional_only); i < sig.max_positional; ++i) {
+        const Py_ssize_t k = keyword_position(kwnames, sig.keyword_names[i - sig.positional_only]);
+        if (k >= 0) {
+            slots[i] = values[nargs + k];
+            ++used;
+        } else if (i < sig.min_positional) {
+            return count_error(sig, i);
+        }
+    }
+    if (used == nkw) return true;
+    // The first keyword, in call order, that filled no parameter.
     for (Py_ssize_t k = 0; k < nkw; ++k) {
         PyObject* key = PyTuple_GET_ITEM(kwnames, k);
         const int index = PyUnicode_Check(key) ? keyword_index(sig, key) : -1;
         if (index < 0) return keyword_error(sig.name, key);
-        if (slots[index]) {
+        if (index < nargs) {
             PyErr_Format(PyExc_TypeError, "%s() got multiple values for keyword argument '%U'", sig.name, key);
             return false;
         }
-        slots[index] = values[nargs + k];
     }
-    for (int i = static_cast<int>(nargs); i < sig.min_positional; ++i)
-        if (!slots[i]) return count_error(sig, i);
     return true;
 }
 

@@ -1,0 +1,109 @@
+// Where each field of a class lives, and the order in which its pickled state lists the fields.
+// Both follow from the class descriptions: the declared fields from the kind, family and size,
+// the state order from the names of the class's pickle layout.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "core/classes.hpp"
+
+namespace kavlen {
+
+// How a field becomes a state item and back: a Python float, a 64-bit int, or the 16-bit
+// position of an iterator.
+enum class FieldKind : uint8_t { Float, Int, Position };
+
+constexpr std::size_t field_size(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Float: return sizeof(py_float);
+        case FieldKind::Int: return sizeof(py_int);
+        case FieldKind::Position: return sizeof(int16_t);
+    }
+    return 0;
+}
+
+struct StateField {
+    uint16_t offset;  // bytes from the start of the instance
+    FieldKind kind;
+};
+
+inline constexpr int max_state_fields = 12;  // Transform3D
+
+// The fields of a class in state order.
+struct StateLayout {
+    int count = 0;
+    StateField fields[max_state_fields] = {};
+};
+
+struct DeclaredField {
+    char name[6] = {};
+    StateField field{};
+};
+
+struct DeclaredFields {
+    int count = 0;
+    DeclaredField fields[max_state_fields] = {};
+
+    constexpr void add(std::string_view name, std::size_t offset, FieldKind kind) {
+        DeclaredField& f = fields[count++];
+        for (std::size_t i = 0; i < name.size(); ++i) f.name[i] = name[i];
+        f.field = {static_cast<uint16_t>(offset), kind};
+    }
+
+    constexpr int find(std::string_view name) const {
+        for (int k = 0; k < count; ++k)
+            if (std::string_view(fields[k].name) == name) return k;
+        return -1;
+    }
+};
+
+// The fields of a class in declaration order, as its record lays them out after the object
+// header: a vector's components x, y, z, w; an iterator's components, then its position; a
+// transform's axes row by row (xx, xy, [xz,] yx, ...), then its origin (ox, oy[, oz]).
+constexpr DeclaredFields declared_fields(const ClassDescription& c) {
+    constexpr std::string_view axes = "xyz", components = "xyzw";
+    constexpr std::size_t header = sizeof(PyObject);
+    DeclaredFields declared;
+    if (c.kind == ClassKind::Transform) {
+        const int n = c.size;
+        for (int row = 0; row <= n; ++row)
+            for (int column = 0; column < n; ++column) {
+                const char name[] = {row < n ? axes[row] : 'o', axes[column]};
+                declared.add({name, 2}, header + declared.count * sizeof(py_float), FieldKind::Float);
+            }
+        return declared;
+    }
+    const FieldKind kind = c.family == Family::Float ? FieldKind::Float : FieldKind::Int;
+    for (int k = 0; k < c.size; ++k) declared.add(components.substr(k, 1), header + k * field_size(kind), kind);
+    if (c.kind == ClassKind::Iterator)
+        declared.add("index", header + c.size * field_size(kind), FieldKind::Position);
+    return declared;
+}
+
+// Maps the layout's field names, in the order a state lists them, to the declared fields.
+constexpr StateLayout state_layout(const ClassDescription& c) {
+    const DeclaredFields declared = declared_fields(c);
+    StateLayout layout;
+    std::string_view names = pickle_layouts[c.pickle_layout].fields, previous;
+    while (!names.empty()) {
+        const std::size_t comma = names.find(", ");
+        const std::string_view name = names.substr(0, comma);
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 2);
+        if (!(previous < name)) throw "a state lists its fields in ascending name order";
+        const int k = declared.find(name);
+        if (k < 0) throw "a state names only fields the class declares";
+        layout.fields[layout.count++] = declared.fields[k].field;
+        previous = name;
+    }
+    if (layout.count != declared.count) throw "a state holds every field of the class";
+    return layout;
+}
+
+inline constexpr auto state_layouts = [] {
+    std::array<StateLayout, class_count> table{};
+    for (int i = 0; i < class_count; ++i) table[i] = state_layout(class_descriptions[i]);
+    return table;
+}();
+
+}  // namespace kavlen
