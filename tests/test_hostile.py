@@ -15,6 +15,7 @@ a strict subclass surfaces as DeprecationWarning.
 
 import itertools
 import operator
+import pickle
 import warnings
 from dataclasses import dataclass
 from decimal import Decimal
@@ -24,7 +25,7 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
-from kavlen import Vec2, Vec3, Vec4
+from kavlen import Vec2, Vec3, Vec4, _kavlen
 
 
 @dataclass(frozen=True)
@@ -123,7 +124,7 @@ class EqRaising:
 
 
 ALLOWED = (TypeError, OverflowError, KeyError, ValueError, NotImplementedError, AttributeError,
-           DeprecationWarning, Hostile)
+           DeprecationWarning, pickle.PickleError, Hostile)
 
 HUGE_INTS = [2**31, -(2**31) - 1, 2**63, -(2**63) - 1, 2**64, 2**1024, 10**400, -(10**400)]
 ODDITIES = [None, "1.0", b"1", [1.0, 2.0], (1.0, 2.0), {}, object(), 1 + 2j, Decimal("1.5"), Fraction(1, 3),
@@ -346,3 +347,92 @@ def test_comparisons_never_consult_the_other_operand(kind, data):
         assert not ok
     attempt(lambda: other in v)  # compares the other object with floats: its own __eq__ may raise
     assert state(v, kind.letters) == before
+
+
+# --- pickling ---------------------------------------------------------------------
+
+
+def pickled_state(obj):
+    """The state as reprs, so that NaN and the sign of zero compare."""
+    return tuple(map(repr, obj.__reduce__()[1][2]))
+
+
+def converted(cls, index, item):
+    """The repr of what item `index` of a state stores in a `cls`, or None when it does not convert."""
+    probe = cls.__new__(cls)
+    zeros = probe.__reduce__()[1][2]
+    ok, _ = attempt(lambda: probe.__setstate__(zeros[:index] + (item,) + zeros[index + 1:]))
+    return pickled_state(probe)[index] if ok else None
+
+
+state_items = values | st.integers(-40000, 40000) | st.sampled_from([-(2**63), 2**63 - 1, 2**63])
+
+
+@st.composite
+def states(draw, length):
+    """A state tuple of hostile items, short, full or long; now and then no tuple at all."""
+    items = tuple(draw(st.lists(state_items, min_size=0, max_size=length + 2)))
+    return draw(st.sampled_from([items, items, items, list(items), None]))
+
+
+def call_forms(state):
+    """The ways of passing a state to __setstate__: (args, kwargs, whether the call binds)."""
+    return st.sampled_from([
+        ((state,), {}, True),
+        ((), {"__pyx_state": state}, True),
+        ((), {"state": state}, False),
+        ((state,), {"__pyx_state": state}, False),
+        ((state, state), {}, False),
+        ((state,), {"x": 1}, False),
+    ])
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_setstate_changes_only_what_the_items_before_a_failure_give(kind, data):
+    """A failing __setstate__ leaves the object as it was, except that the items before a
+    failing conversion have been stored (no rollback); a successful one stores every item."""
+    target = data.draw(vectors(kind.cls), label="vector")
+    if data.draw(st.booleans(), label="its iterator"):
+        target = iter(target)
+    cls = type(target)
+    before = pickled_state(target)
+    n = len(before)
+    given = data.draw(states(n), label="state")
+    args, kwargs, binds = data.draw(call_forms(given), label="call")
+
+    ok, _ = attempt(lambda: target.__setstate__(*args, **kwargs))
+    after = pickled_state(target)
+    if not (binds and type(given) is tuple and len(given) >= n):
+        assert not ok and after == before
+        return
+    stored = [converted(cls, k, item) for k, item in enumerate(given[:n])]
+    failing = next((k for k, value in enumerate(stored) if value is None), n)
+    assert ok == (failing == n)
+    assert after == tuple(stored[:failing]) + before[failing:]
+
+
+@per_class
+@hostile_settings
+@given(data=st.data())
+def test_reconstruction_functions_take_hostile_arguments(kind, data):
+    """Crafted calls of the reconstruction functions: any class, checksum and state, by position
+    or keyword; a call either makes an instance of the function's own class or raises."""
+    cls = data.draw(st.sampled_from([kind.cls, type(iter(kind.cls()))]), label="class")
+    function = getattr(_kavlen, "__pyx_unpickle_" + cls.__name__)
+    written = cls.__new__(cls).__reduce__()[1][1]
+    requested = data.draw(st.sampled_from([cls, kind.cls, type(iter(kind.cls())), Vec2, Vec3, Vec4, object, int])
+                          | values, label="type")
+    checksum = data.draw(st.sampled_from([written, float(written) + 0.5, True, -1]) | ints | values, label="checksum")
+    given = data.draw(states(len(cls.__new__(cls).__reduce__()[1][2])), label="state")
+    arguments = [requested, checksum, given]
+    names = ["__pyx_type", "__pyx_checksum", "__pyx_state", "x"]
+    positional = data.draw(st.integers(0, 4), label="positional")
+    keywords = data.draw(st.sets(st.sampled_from(names)), label="keywords")
+    args = tuple((arguments + [None])[:positional])
+    kwargs = {name: (arguments + [None])[names.index(name)] for name in keywords}
+
+    ok, result = attempt(lambda: function(*args, **kwargs))
+    if ok:
+        assert type(result) is cls

@@ -14,7 +14,9 @@ Under ``PYTHONMALLOC=malloc`` (the sanitizer run) ``getallocatedblocks`` stays 0
 LeakSanitizer covers the memory there and the reference counts still apply.
 """
 
+import copy
 import gc
+import pickle
 import sys
 from array import array
 from dataclasses import dataclass, field
@@ -22,7 +24,7 @@ from typing import Callable
 
 import pytest
 
-from kavlen import Vec2, Vec3, Vec4
+from kavlen import Vec2, Vec3, Vec4, _kavlen
 
 ROUNDS = 20_000
 WARM_UP = 2_000
@@ -77,6 +79,9 @@ class Context:
     huge: int = 10**400
     unprintable: object = None
     args: list = field(default_factory=list)
+    unpickle: object = None  # the class's reconstruction function
+    checksum: int = 0
+    state: tuple = ()
 
     def __post_init__(self):
         cls, n = self.row.cls, self.row.size
@@ -85,6 +90,7 @@ class Context:
         self.it = iter(self.v)
         self.unprintable = Unprintable()
         self.args = self.row.forms()
+        self.unpickle, (_, self.checksum, self.state) = self.v.__reduce__()
 
     @property
     def letters(self):
@@ -93,7 +99,8 @@ class Context:
     def watched(self):
         row = self.row
         objects = [row.cls, type(self.it), None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
-                   self.integer, self.text, self.huge, self.unprintable]
+                   self.integer, self.text, self.huge, self.unprintable, self.unpickle, self.checksum,
+                   self.state]
         for args in self.args:
             objects.extend(a for a in args if a is not None)
         return objects
@@ -244,6 +251,25 @@ def cross(c):
         c.v ^ c.w
 
 
+# pickle.loads itself is left out: its lookup of the stored class name keeps growing the
+# interpreter's own caches for tens of thousands of calls. copy goes the same way through
+# __reduce_ex__, __reduce__ and the reconstruction function.
+def pickling(c):
+    c.v.__reduce_ex__(5)
+    copy.copy(c.v)
+    copy.deepcopy(c.it)
+    c.v.__reduce__()
+    c.unpickle(c.row.cls, c.checksum, c.state)
+    c.unpickle(c.row.cls, c.checksum, None)
+    c.unpickle(__pyx_state=c.state, __pyx_type=c.row.cls, __pyx_checksum=c.checksum)
+
+
+def restoring(c):
+    c.w.__setstate__(c.state)
+    c.w.__setstate__(__pyx_state=c.state + (c.text,))
+    c.it.__setstate__(c.it.__reduce__()[1][2])
+
+
 # (name, case): each case is called with a Context for every class in ROWS.
 CASES = [
     ("construct every form", construct_every_form),
@@ -268,6 +294,8 @@ CASES = [
     ("iterator", iterator_use),
     ("exhausted iterator", exhausted_iterator),
     ("repr, hash, equality, truth, len", values),
+    ("pickle, copy, reconstruction", pickling),
+    ("__setstate__", restoring),
     # error paths: each raise builds a message and an exception that must be released
     ("constructor overload error", raising(TypeError, lambda c: c.row.cls(c.text))),
     ("constructor overload error, later position", raising(TypeError, lambda c: c.row.cls(c.number, c.text))),
@@ -307,6 +335,23 @@ CASES = [
     ("iterator component conversion", raising(TypeError, lambda c: setattr(c.it, "x", c.text))),
     ("__length_hint__ argument", raising(TypeError, lambda c: c.it.__length_hint__(c.integer))),
     ("__length_hint__ keyword", raising(TypeError, lambda c: c.it.__length_hint__(n=c.integer))),
+    ("__reduce__ argument", raising(TypeError, lambda c: c.v.__reduce__(c.integer))),
+    ("__setstate__ keyword", raising(TypeError, lambda c: c.w.__setstate__(c.state, x=c.integer))),
+    ("__setstate__ missing state", raising(TypeError, lambda c: c.w.__setstate__(state=c.state))),
+    ("__setstate__ of a list", raising(TypeError, lambda c: c.w.__setstate__(list(c.state)))),
+    ("__setstate__ of None", raising(TypeError, lambda c: c.w.__setstate__(None))),
+    ("__setstate__ of a short tuple", raising(ValueError, lambda c: c.w.__setstate__(c.state[1:]))),
+    ("__setstate__ item conversion", raising(OverflowError, lambda c: c.w.__setstate__(c.state[:1] + (c.huge,) * 3))),
+    ("iterator position conversion", raising(OverflowError, lambda c: c.it.__setstate__((c.huge,) + c.state))),
+    ("reconstruction argument count", raising(TypeError, lambda c: c.unpickle(c.row.cls, c.checksum))),
+    ("reconstruction keyword", raising(TypeError, lambda c: c.unpickle(c.row.cls, c.checksum, None, x=c.text))),
+    ("reconstruction checksum refused", raising(pickle.PickleError, lambda c: c.unpickle(c.row.cls, c.integer, None))),
+    ("reconstruction checksum conversion", raising(TypeError, lambda c: c.unpickle(c.row.cls, c.text, None))),
+    ("reconstruction of another class", raising(TypeError, lambda c: c.unpickle(type(c.it), c.checksum, None))),
+    ("reconstruction of a non-class", raising(TypeError, lambda c: c.unpickle(c.number, c.checksum, None))),
+    ("reconstruction of a list state", raising(TypeError, lambda c: c.unpickle(c.row.cls, c.checksum, list(c.state)))),
+    ("reconstruction of a short state", raising(ValueError, lambda c: c.unpickle(c.row.cls, c.checksum, ()))),
+    ("reconstruction item conversion", raising(TypeError, lambda c: c.unpickle(c.row.cls, c.checksum, (c.text,) * 4))),
 ]
 
 
