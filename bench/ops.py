@@ -107,6 +107,24 @@ def op(name, kind, vec=None, np=None, **cells):
 _NP_YX = "i = np.array([1, 0])"
 _NP_ZYX = "i = np.array([2, 1, 0])"
 
+# Pickle round trips at protocol 5 and copy.copy, which goes through the same reduction.
+# copy.copy returns an immutable tuple itself: that row's tuple column is the floor of the
+# copy protocol, not a copy. Kinds without shared fixtures build their own `a`.
+_PICKLE = "from pickle import dumps, loads"
+_COPY = "from copy import copy"
+
+
+def pickle_op(kind, make=""):
+    setup = f"{_PICKLE}\n{make}"
+    return op(f"pickle round trip {kind}", kind, vec=(setup, "loads(dumps(a, 5))"), np=(setup, "loads(dumps(a, 5))"),
+              tuple=(setup, "loads(dumps(a, 5))"))
+
+
+def copy_op(kind, make=""):
+    setup = f"{_COPY}\n{make}"
+    return op(f"copy.copy {kind}", kind, vec=(setup, "copy(a)"), np=(setup, "copy(a)"), tuple=(setup, "copy(a)"))
+
+
 # Tuples and complex are immutable, so in-place and write rows have no entry for them;
 # complex only stands in for 2D rows whose meaning it shares.
 OPS = [
@@ -179,4 +197,15 @@ OPS = [
     op("unpack vec3", "vec3", vec="p, q, r = a", np="p, q, r = a", tuple="p, q, r = a"),
     op("repr vec2", "vec2", vec="repr(a)", np="repr(a)", tuple="repr(a)", complex="repr(a)"),
     op("repr vec3", "vec3", vec="repr(a)", np="repr(a)", tuple="repr(a)"),
+    pickle_op("vec2"),
+    pickle_op("vec3"),
+    pickle_op("vec4"),
+    pickle_op("vec3i", "a = V(1, 2, 3)"),
+    pickle_op("transform2d", "a = V()"),
+    pickle_op("transform3d", "a = V()"),
+    copy_op("vec2"),
+    copy_op("vec3"),
+    copy_op("vec4"),
+    copy_op("vec3i", "a = V(1, 2, 3)"),
+    copy_op("transform3d", "a = V()"),
 ]
