@@ -90,26 +90,31 @@ class Pickled:
         return self.name
 
 
-_V2, _V3, _V4 = (0x887FCEA, 0x73DEC59, 0xC8D1AE9), (0x00D9BF1, 0xA8641F1, 0xA0971F3), (0x5DA3DE2, 0x5DDB5CE, 0x49FEEEE)
-_I2, _I3, _I4 = (0x11CEF95, 0x53B5C68, 0x51BD4FB), (0xE15DAB8, 0x8F7327B, 0x6BB2E17), (0x8E54669, 0xEF871AF, 0x9739772)
+# Each layout (field names in declaration order) with its checksums, the written one first.
+CHECKSUMS = {
+    "x y": (0x887FCEA, 0x73DEC59, 0xC8D1AE9),
+    "x y z": (0x00D9BF1, 0xA8641F1, 0xA0971F3),
+    "x y z w": (0x5DA3DE2, 0x5DDB5CE, 0x49FEEEE),
+    "x y index": (0x11CEF95, 0x53B5C68, 0x51BD4FB),
+    "x y z index": (0xE15DAB8, 0x8F7327B, 0x6BB2E17),
+    "x y z w index": (0x8E54669, 0xEF871AF, 0x9739772),
+    "xx xy yx yy ox oy": (0x7BD0BEB, 0x47A24FB, 0x11833A1),
+    "xx xy xz yx yy yz zx zy zz ox oy oz": (0x85E46DA, 0x250495E, 0x1F20A20),
+}
 
-# All fourteen classes in registration order; the tests cover those the module has.
-EVERY_CLASS = [
-    Pickled("Vec2", "x y", _V2, "float"),
-    Pickled("_Vec2iterator", "x y index", _I2, "float"),
-    Pickled("Vec3", "x y z", _V3, "float"),
-    Pickled("_Vec3iterator", "x y z index", _I3, "float"),
-    Pickled("Vec4", "x y z w", _V4, "float"),
-    Pickled("_Vec4iterator", "x y z w index", _I4, "float"),
-    Pickled("Vec2i", "x y", _V2, "int"),
-    Pickled("_Vec2iiterator", "x y index", _I2, "int"),
-    Pickled("Vec3i", "x y z", _V3, "int"),
-    Pickled("_Vec3iiterator", "x y z index", _I3, "int"),
-    Pickled("Vec4i", "x y z w", _V4, "int"),
-    Pickled("_Vec4iiterator", "x y z w index", _I4, "int"),
-    Pickled("Transform2D", "xx xy yx yy ox oy", (0x7BD0BEB, 0x47A24FB, 0x11833A1), "float"),
-    Pickled("Transform3D", "xx xy xz yx yy yz zx zy zz ox oy oz", (0x85E46DA, 0x250495E, 0x1F20A20), "float"),
-]
+
+def _every_class():
+    """All fourteen classes in registration order."""
+    for suffix, family in (("", "float"), ("i", "int")):
+        for size, fields in ((2, "x y"), (3, "x y z"), (4, "x y z w")):
+            yield Pickled(f"Vec{size}{suffix}", fields, CHECKSUMS[fields], family)
+            yield Pickled(f"_Vec{size}{suffix}iterator", fields + " index", CHECKSUMS[fields + " index"], family)
+    for name, fields in (("Transform2D", "xx xy yx yy ox oy"), ("Transform3D", "xx xy xz yx yy yz zx zy zz ox oy oz")):
+        yield Pickled(name, fields, CHECKSUMS[fields], "float")
+
+
+# The tests cover the classes the module has.
+EVERY_CLASS = list(_every_class())
 CLASSES = [row for row in EVERY_CLASS if hasattr(_kavlen, row.name)]
 ITERATORS = [row for row in CLASSES if row.is_iterator]
 VECTORS = [row for row in CLASSES if row.name.startswith("Vec")]
@@ -731,9 +736,9 @@ def test_state_errors_of_the_function(row):
 def test_rebinding_the_class_name_changes_nothing(monkeypatch):
     vec2 = _kavlen.Vec2
     monkeypatch.setattr(_kavlen, "Vec2", _kavlen.Vec3)
-    assert type(_kavlen.__pyx_unpickle_Vec2(vec2, _V2[0], (1, 2))) is vec2
+    assert type(_kavlen.__pyx_unpickle_Vec2(vec2, CHECKSUMS["x y"][0], (1, 2))) is vec2
     with pytest.raises(TypeError, match=r"__new__\("):
-        _kavlen.__pyx_unpickle_Vec2(_kavlen.Vec3, _V2[0], None)
+        _kavlen.__pyx_unpickle_Vec2(_kavlen.Vec3, CHECKSUMS["x y"][0], None)
 
 
 class TestPickleErrorTakenFromPickleAtCallTime:
@@ -785,4 +790,4 @@ class TestPickleErrorTakenFromPickleAtCallTime:
         monkeypatch.setitem(sys.modules, "pickle", None)
         with pytest.raises(ImportError):
             self.FUNCTION()
-        assert ROW["Vec2"].function(_kavlen.Vec2, _V2[0], (1, 2)) == _kavlen.Vec2(1, 2)
+        assert ROW["Vec2"].function(_kavlen.Vec2, CHECKSUMS["x y"][0], (1, 2)) == _kavlen.Vec2(1, 2)
