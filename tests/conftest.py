@@ -1,14 +1,23 @@
 """What every test module shares: the table of the module's classes, the helpers that
-read and build vectors and the number-like test doubles.
+read and build vectors, the number-like test doubles and the skip for tests that pin
+free-list reuse.
 
 Test modules import these names with ``from conftest import ...``.
 """
 
 import math
+import os
 from dataclasses import dataclass
 from typing import Optional
 
+import pytest
+
 from kavlen import _kavlen
+
+# The sanitizer stage builds the module with KAVLEN_FREE_LISTS=OFF and says so through the
+# environment variable of the same name; a test that pins free-list reuse is skipped then.
+FREE_LISTS = os.environ.get("KAVLEN_FREE_LISTS", "1") != "0"
+free_lists = pytest.mark.skipif(not FREE_LISTS, reason="free lists are off in this build (KAVLEN_FREE_LISTS=0)")
 
 
 # ---------------------------------------------------------------------------

@@ -13,7 +13,8 @@ from fractions import Fraction
 
 import pytest
 
-from conftest import FLOAT_CLASSES as CLASSES, SIZE, FloatSub, FormatFails, IntFloatFails, assert_comps, comps
+from conftest import (FLOAT_CLASSES as CLASSES, SIZE, FloatSub, FormatFails, IntFloatFails, assert_comps, comps,
+                      free_lists)
 from kavlen import Vec2, Vec3, Vec4
 
 NAN = float("nan")
@@ -447,6 +448,7 @@ def test_new_ignores_arguments_and_runs_no_init(cls):
     assert_comps(cls.__new__(cls), (0.0,) * SIZE[cls])
 
 
+@free_lists
 @pytest.mark.parametrize("cls", CLASSES)
 def test_new_after_reuse_is_zero(cls):
     spare = cls.__new__(cls)  # makes room in the free list should it be full
@@ -458,6 +460,7 @@ def test_new_after_reuse_is_zero(cls):
     assert_comps(w, (0.0,) * SIZE[cls])
 
 
+@free_lists
 @pytest.mark.parametrize("cls", CLASSES)
 def test_free_list_keeps_4096_and_reuses_last_released_first(cls):
     n = SIZE[cls]
