@@ -1,6 +1,6 @@
 """What every test module shares: the table of the module's classes, the helpers that
-read and build vectors, the number-like test doubles and the skip for tests that pin
-free-list reuse.
+read and build vectors, the number-like test doubles, the hypothesis profile of CI runs
+and the skip for tests that pin free-list reuse.
 
 Test modules import these names with ``from conftest import ...``.
 """
@@ -11,13 +11,26 @@ from dataclasses import dataclass
 from typing import Optional
 
 import pytest
+from hypothesis import settings
 
 from kavlen import _kavlen
+
+# CI (which sets CI=true) draws the same examples on every run, so that a failure there
+# reproduces with `CI=true python3.10 -m pytest ...`; a shared CI machine is too slow for deadlines.
+settings.register_profile("ci", derandomize=True, database=None, print_blob=True, deadline=None)
+if os.environ.get("CI") == "true":
+    settings.load_profile("ci")
 
 # The sanitizer stage builds the module with KAVLEN_FREE_LISTS=OFF and says so through the
 # environment variable of the same name; a test that pins free-list reuse is skipped then.
 FREE_LISTS = os.environ.get("KAVLEN_FREE_LISTS", "1") != "0"
 free_lists = pytest.mark.skipif(not FREE_LISTS, reason="free lists are off in this build (KAVLEN_FREE_LISTS=0)")
+
+
+def pytest_report_header(config):
+    profile = "ci, derandomized" if os.environ.get("CI") == "true" else "default"
+    reuse = "run" if FREE_LISTS else "skipped (KAVLEN_FREE_LISTS=0)"
+    return [f"hypothesis profile: {profile}; free-list reuse tests: {reuse}"]
 
 
 # ---------------------------------------------------------------------------
