@@ -170,7 +170,7 @@ def test_assigning_a_non_member_raises_attribute_error(cls, name):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_identity_swizzle_keeps_extended_precision(cls):
-    v = cls(*[1] * len(ROW[cls].letters)) / 3
+    v = cls(*[1] * ROW[cls].size) / 3
     copy = getattr(v, ROW[cls].letters)
     assert copy is not v
     assert copy == v and hash(copy) == hash(v)
@@ -181,7 +181,7 @@ def test_identity_swizzle_keeps_extended_precision(cls):
 
 @pytest.mark.parametrize("cls, word", [(Vec2, "xyo"), (Vec3, "xyzo")])
 def test_swizzle_copy_differs_from_the_double_rounded_value(cls, word):
-    v = cls(*[1] * len(ROW[cls].letters)) / 3
+    v = cls(*[1] * ROW[cls].size) / 3
     longer = getattr(v, word)
     rounded = type(longer)(*comps(v), 0)
     assert (longer - rounded).x == 683 * 2.0**-65
@@ -223,7 +223,7 @@ SELF_ASSIGNMENT = {
 def test_self_assignment_writes_letter_by_letter(cls):
     table = SELF_ASSIGNMENT[cls]
     assert sorted(table) == sorted(settable_words(cls))
-    start = tuple(range(1, len(ROW[cls].letters) + 1))
+    start = tuple(range(1, ROW[cls].size + 1))
     got = {}
     for word in table:
         v = cls(*start)
@@ -237,7 +237,7 @@ class Plain:
 
 
 def refused_values(cls):
-    n = len(ROW[cls].letters)
+    n = ROW[cls].size
     others = [c for c in CLASSES if c is not cls]
     return [
         (None, "NoneType"),
