@@ -58,7 +58,6 @@ def build(directory):
     return program
 
 
-@pytest.mark.xfail(strict=False, reason="stale module after re-initialisation")
 def test_second_interpreter_gets_a_working_module_or_an_import_error(tmp_path):
     program = build(tmp_path)
     env = dict(os.environ)

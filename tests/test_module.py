@@ -261,6 +261,31 @@ def test_import_without_a_required_builtin_fails(deleted, reported):
     assert later == "Vec2(2.0, 3.0)"
 
 
+@pytest.mark.parametrize(
+    "replacement, raised",
+    [
+        # An exception class in its place is cached and raised, as the module always did.
+        ("type('MyTypeError', (TypeError,), {})", "MyTypeError"),
+        # Anything else would make every later error a SystemError: the host's own is raised.
+        ("42", "TypeError"),
+        ("None", "TypeError"),
+        ("TypeError()", "TypeError"),
+    ],
+)
+def test_replaced_type_error_builtin(replacement, raised):
+    result = child_json(f"""
+    import builtins, json
+    builtins.TypeError = {replacement}
+    import kavlen._kavlen as K
+    try:
+        K.Vec2(1, 2) + "text"
+    except BaseException as e:
+        outcome = [type(e).__name__, str(e)]
+    print(json.dumps(outcome))
+    """)
+    assert result == [raised, "The 2th parameter expected Vec2 | float | int, got text"]
+
+
 # --- the create step copies attributes of whatever spec it is given -------
 
 def test_create_step_copies_spec_attributes():
