@@ -17,7 +17,6 @@ import itertools
 import operator
 import pickle
 import warnings
-from dataclasses import dataclass
 from decimal import Decimal
 from fractions import Fraction
 
@@ -25,28 +24,15 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
+from conftest import VECTORS
 from kavlen import Vec2, Vec3, Vec4, _kavlen
 
-
-@dataclass(frozen=True)
-class Kind:
-    """A class under test and the operators it has beyond + - * / and their in-place forms."""
-
-    cls: type
-    typed_operators: tuple = ("@", "|")  # the right operand must be an instance of cls
-
-    @property
-    def letters(self):
-        return "xyzw"[: len(self.cls())]
-
-    @property
-    def settable_swizzles(self):
-        return ["".join(p) for p in itertools.permutations(self.letters)]
+IDS = [row.name for row in VECTORS]
 
 
-# One line per class.
-KINDS = [Kind(Vec2), Kind(Vec3, ("@", "|", "^")), Kind(Vec4)]
-IDS = [k.cls.__name__ for k in KINDS]
+def settable_swizzles(row):
+    return ["".join(p) for p in itertools.permutations(row.letters)]
+
 
 OPERATORS = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv,
              "@": operator.matmul, "|": operator.or_, "^": operator.xor}
@@ -135,13 +121,16 @@ ints = st.integers() | st.integers(min_value=-(2**1100), max_value=2**1100) | st
 
 
 @st.composite
-def vectors(draw, cls):
-    """A vector whose components may carry more than double precision."""
-    v = cls(*draw(st.lists(floats, min_size=len(cls()), max_size=len(cls()))))
-    return v / draw(st.sampled_from([1, 3, 7]))
+def vectors(draw, row):
+    """A vector of the row's class; a float vector's components may carry more than double precision."""
+    if row.family == "float":
+        v = row.cls(*draw(st.lists(floats, min_size=row.size, max_size=row.size)))
+        return v / draw(st.sampled_from([1, 3, 7]))
+    int64 = st.integers(min_value=-(2**63), max_value=2**63 - 1)
+    return row.cls(*draw(st.lists(int64, min_size=row.size, max_size=row.size)))
 
 
-any_vector = st.one_of([vectors(k.cls) for k in KINDS])
+any_vector = st.one_of([vectors(row) for row in VECTORS])
 values = st.one_of(
     floats,
     ints,
@@ -156,7 +145,7 @@ values = st.one_of(
 )
 
 hostile_settings = settings(max_examples=200, deadline=None, suppress_health_check=[HealthCheck.too_slow])
-per_class = pytest.mark.parametrize("kind", KINDS, ids=IDS)
+per_class = pytest.mark.parametrize("row", VECTORS, ids=IDS)
 
 
 def attempt(call):
@@ -182,71 +171,71 @@ def iterator_state(it, letters):
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_construction_and_reinitialisation(kind, data):
-    n = len(kind.letters)
+def test_construction_and_reinitialisation(row, data):
+    n = row.size
     args = data.draw(st.lists(values, max_size=n + 1), label="args")
     keywords = data.draw(st.dictionaries(st.sampled_from(["x", "p0", "other"]), values, max_size=1), label="kw")
-    ok, result = attempt(lambda: kind.cls(*args, **keywords))
+    ok, result = attempt(lambda: row.cls(*args, **keywords))
     if ok:
-        assert type(result) is kind.cls
+        assert type(result) is row.cls
 
-    v = data.draw(vectors(kind.cls), label="v")
-    before = state(v, kind.letters)
+    v = data.draw(vectors(row), label="v")
+    before = state(v, row.letters)
     ok, result = attempt(lambda: v.__init__(*args, **keywords))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
 
     # the iterator class ignores every argument
-    it = type(iter(v))(*args, **keywords)
+    it = row.iterator(*args, **keywords)
     assert list(it) == [0.0] * n
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_binary_operators_leave_operands_alone(kind, data):
-    symbol = data.draw(st.sampled_from(["+", "-", "*", "/", *kind.typed_operators]), label="op")
-    v = data.draw(vectors(kind.cls), label="v")
-    other = data.draw(values | vectors(kind.cls), label="other")
-    before = state(v, kind.letters)
-    other_before = state(other, kind.letters) if type(other) is kind.cls else None
+def test_binary_operators_leave_operands_alone(row, data):
+    symbol = data.draw(st.sampled_from(["+", "-", "*", "/", *row.typed_operators]), label="op")
+    v = data.draw(vectors(row), label="v")
+    other = data.draw(values | vectors(row), label="other")
+    before = state(v, row.letters)
+    other_before = state(other, row.letters) if type(other) is row.cls else None
 
     ok, result = attempt(lambda: OPERATORS[symbol](v, other))
     if ok:
-        assert isinstance(result, (kind.cls, float))
+        assert isinstance(result, (row.cls, float))
     attempt(lambda: OPERATORS[symbol](other, v))  # reflected: declined or the other operand's own answer
 
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
     if other_before is not None:
-        assert state(other, kind.letters) == other_before
+        assert state(other, row.letters) == other_before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_failed_in_place_operator_changes_nothing(kind, data):
+def test_failed_in_place_operator_changes_nothing(row, data):
     symbol = data.draw(st.sampled_from(list(IN_PLACE)), label="op")
-    v = data.draw(vectors(kind.cls), label="v")
-    other = data.draw(values | vectors(kind.cls), label="other")
-    before = state(v, kind.letters)
+    v = data.draw(vectors(row), label="v")
+    other = data.draw(values | vectors(row), label="other")
+    before = state(v, row.letters)
 
     ok, result = attempt(lambda: IN_PLACE[symbol](v, other))
     if ok:
         assert result is v
     else:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_is_close_and_distances(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    other = data.draw(values | vectors(kind.cls), label="other")
+def test_is_close_and_distances(row, data):
+    v = data.draw(vectors(row), label="v")
+    other = data.draw(values | vectors(row), label="other")
     tolerances = data.draw(st.lists(values | floats, max_size=3), label="tolerances")
     keywords = data.draw(st.dictionaries(st.sampled_from(["rel_tol", "abs_tol", "other", "tol"]), values,
                                          max_size=2), label="keywords")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
     ok, result = attempt(lambda: v.is_close(other, *tolerances, **keywords))
     if ok:
@@ -255,43 +244,43 @@ def test_is_close_and_distances(kind, data):
         ok, result = attempt(lambda: method(other))
         if ok:
             assert type(result) is float
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_item_access(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    key = data.draw(values | st.integers(-1, len(kind.letters)), label="key")
+def test_item_access(row, data):
+    v = data.draw(vectors(row), label="v")
+    key = data.draw(values | st.integers(-1, row.size), label="key")
     value = data.draw(values, label="value")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
     ok, result = attempt(lambda: v[key])
     if ok:
         assert type(result) is float
     ok, _ = attempt(lambda: v.__setitem__(key, value))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
 
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
     with pytest.raises(NotImplementedError):
         del v[key]
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_component_assignment(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    letter = data.draw(st.sampled_from(kind.letters), label="letter")
+def test_component_assignment(row, data):
+    v = data.draw(vectors(row), label="v")
+    letter = data.draw(st.sampled_from(row.letters), label="letter")
     value = data.draw(values, label="value")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
     ok, _ = attempt(lambda: setattr(v, letter, value))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
     elif type(value) in (float, int, bool):
         assert repr(getattr(v, letter)) == repr(float(value))
 
@@ -299,34 +288,34 @@ def test_component_assignment(kind, data):
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_swizzle_assignment(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    word = data.draw(st.sampled_from(kind.settable_swizzles) | st.sampled_from(["xx", "xo", "lx", "xyl"]),
+def test_swizzle_assignment(row, data):
+    v = data.draw(vectors(row), label="v")
+    word = data.draw(st.sampled_from(settable_swizzles(row)) | st.sampled_from(["xx", "xo", "lx", "xyl"]),
                      label="word")
-    value = data.draw(values | vectors(kind.cls), label="value")
-    before = state(v, kind.letters)
+    value = data.draw(values | vectors(row), label="value")
+    before = state(v, row.letters)
 
     ok, _ = attempt(lambda: setattr(v, word, value))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
     else:
-        assert word in kind.settable_swizzles and type(value) is kind.cls
+        assert word in settable_swizzles(row) and type(value) is row.cls
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_iterator_component_assignment(kind, data):
-    it = iter(data.draw(vectors(kind.cls), label="v"))
-    for _ in range(data.draw(st.integers(0, len(kind.letters)), label="advance")):
+def test_iterator_component_assignment(row, data):
+    it = iter(data.draw(vectors(row), label="v"))
+    for _ in range(data.draw(st.integers(0, row.size), label="advance")):
         next(it)
-    letter = data.draw(st.sampled_from(kind.letters), label="letter")
+    letter = data.draw(st.sampled_from(row.letters), label="letter")
     value = data.draw(values, label="value")
-    before = iterator_state(it, kind.letters)
+    before = iterator_state(it, row.letters)
 
     ok, _ = attempt(lambda: setattr(it, letter, value))
     if not ok:
-        assert iterator_state(it, kind.letters) == before
+        assert iterator_state(it, row.letters) == before
     ok, _ = attempt(lambda: it.__length_hint__(value))
     assert not ok
 
@@ -334,19 +323,19 @@ def test_iterator_component_assignment(kind, data):
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_comparisons_never_consult_the_other_operand(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
+def test_comparisons_never_consult_the_other_operand(row, data):
+    v = data.draw(vectors(row), label="v")
     other = data.draw(values, label="other")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
-    if type(other) is not kind.cls:
+    if type(other) is not row.cls:
         assert (v == other) is False
         assert (v != other) is True
     for compare in (operator.lt, operator.le, operator.gt, operator.ge):
         ok, _ = attempt(lambda: compare(v, other))
         assert not ok
     attempt(lambda: other in v)  # compares the other object with floats: its own __eq__ may raise
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
 
 
 # --- pickling ---------------------------------------------------------------------
@@ -390,10 +379,10 @@ def call_forms(state):
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_setstate_changes_only_what_the_items_before_a_failure_give(kind, data):
+def test_setstate_changes_only_what_the_items_before_a_failure_give(row, data):
     """A failing __setstate__ leaves the object as it was, except that the items before a
     failing conversion have been stored (no rollback); a successful one stores every item."""
-    target = data.draw(vectors(kind.cls), label="vector")
+    target = data.draw(vectors(row), label="vector")
     if data.draw(st.booleans(), label="its iterator"):
         target = iter(target)
     cls = type(target)
@@ -416,23 +405,22 @@ def test_setstate_changes_only_what_the_items_before_a_failure_give(kind, data):
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_reconstruction_functions_take_hostile_arguments(kind, data):
+def test_reconstruction_functions_take_hostile_arguments(row, data):
     """Crafted calls of the reconstruction functions: any class, checksum and state, by position
     or keyword; a call either makes an instance of the function's own class or raises."""
-    cls = data.draw(st.sampled_from([kind.cls, type(iter(kind.cls()))]), label="class")
+    cls = data.draw(st.sampled_from([row.cls, row.iterator]), label="class")
     function = getattr(_kavlen, "__pyx_unpickle_" + cls.__name__)
-    written = cls.__new__(cls).__reduce__()[1][1]
-    requested = data.draw(st.sampled_from([cls, kind.cls, type(iter(kind.cls())), Vec2, Vec3, Vec4, object, int])
-                          | values, label="type")
+    probe = cls.__new__(cls)
+    written, zeros = probe.__reduce__()[1][1:]
+    requested = data.draw(st.sampled_from([cls, row.cls, row.iterator, Vec2, Vec3, Vec4, object, int]) | values,
+                          label="type")
     checksum = data.draw(st.sampled_from([written, float(written) + 0.5, True, -1]) | ints | values, label="checksum")
-    given = data.draw(states(len(cls.__new__(cls).__reduce__()[1][2])), label="state")
-    arguments = [requested, checksum, given]
+    given = data.draw(states(len(zeros)), label="state")
+    arguments = [requested, checksum, given, None]
     names = ["__pyx_type", "__pyx_checksum", "__pyx_state", "x"]
     positional = data.draw(st.integers(0, 4), label="positional")
     keywords = data.draw(st.sets(st.sampled_from(names)), label="keywords")
-    args = tuple((arguments + [None])[:positional])
-    kwargs = {name: (arguments + [None])[names.index(name)] for name in keywords}
 
-    ok, result = attempt(lambda: function(*args, **kwargs))
+    ok, result = attempt(lambda: function(*arguments[:positional], **{k: arguments[names.index(k)] for k in keywords}))
     if ok:
         assert type(result) is cls

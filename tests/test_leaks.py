@@ -20,11 +20,10 @@ import pickle
 import sys
 from array import array
 from dataclasses import dataclass, field
-from typing import Callable
 
 import pytest
 
-from kavlen import Vec2, Vec3, Vec4, _kavlen
+from conftest import VECTORS
 
 ROUNDS = 20_000
 WARM_UP = 2_000
@@ -32,30 +31,32 @@ BLOCK_SLACK = ROUNDS // 1000  # a leak of one block per call keeps ROUNDS
 REFCOUNT_SLACK = 8  # the interpreter moves a few references to None and small ints
 
 
-@dataclass(frozen=True)
-class Row:
-    """A vector class and the argument tuples of each of its constructor forms."""
-
-    cls: type
-    forms: Callable[[], list]
-
-    @property
-    def size(self):
-        return len(self.cls())
-
-    @property
-    def letters(self):
-        return "xyzw"[: self.size]
+def sample_number(row):
+    """A number that every vector of the row's family accepts as a component."""
+    return 2.5 if row.family == "float" else 3
 
 
-# One row per class; a new vector class is one more line.
-ROWS = [
-    Row(Vec2, lambda: [(), (None,), (2.5,), (1, 2.5), (Vec2(1, 2),)]),
-    Row(Vec3, lambda: [(), (None,), (2.5,), (1, 2.5, 3), (Vec3(1, 2, 3),), (1.5, Vec2(1, 2)), (Vec2(1, 2), 3)]),
-    Row(Vec4, lambda: [(), (None,), (2.5,), (1, 2.5, 3, 4), (Vec4(1, 2, 3, 4),), (1, Vec3(1, 2, 3)),
-                       (1, Vec2(1, 2), 4), (1, 2, Vec2(3, 4)), (Vec2(1, 2), Vec2(3, 4)), (Vec2(1, 2), 3, 4),
-                       (Vec3(1, 2, 3), 4)]),
-]
+def compositions(n):
+    """Every way of writing n as an ordered sum of positive parts."""
+    if n == 0:
+        yield ()
+        return
+    for first in range(1, n + 1):
+        for rest in compositions(n - first):
+            yield (first, *rest)
+
+
+def constructor_forms(row):
+    """The argument tuples of every constructor form of a vector class: nothing, None, one
+    number, a number per component, a copy, and every mix of numbers and shorter vectors
+    of the same family that fills the components."""
+    shorter = {r.size: r.cls for r in VECTORS if r.family == row.family and r.size < row.size}
+    number = sample_number(row)
+    forms = [(), (None,), (number,), (1, number, *range(3, row.size + 1)), (row.cls(*range(row.size)),)]
+    for parts in compositions(row.size):
+        if len(parts) > 1 and any(k > 1 for k in parts):
+            forms.append(tuple(shorter[k](*range(k)) if k > 1 else k for k in parts))
+    return forms
 
 
 class Unprintable:
@@ -69,11 +70,11 @@ class Unprintable:
 class Context:
     """The objects a case works on, built once per test and watched for reference drift."""
 
-    row: Row
+    row: object
     v: object = None
     w: object = None
     it: object = None
-    number: float = 2.5
+    number: object = None
     integer: int = 7
     text: str = "not a number"
     huge: int = 10**400
@@ -85,11 +86,12 @@ class Context:
 
     def __post_init__(self):
         cls, n = self.row.cls, self.row.size
-        self.v = cls(*[float(k + 1) for k in range(n)])
-        self.w = cls(*[float(2 * k + 3) for k in range(n)])
+        self.v = cls(*range(1, n + 1))
+        self.w = cls(*range(3, 2 * n + 3, 2))
         self.it = iter(self.v)
+        self.number = sample_number(self.row)
         self.unprintable = Unprintable()
-        self.args = self.row.forms()
+        self.args = constructor_forms(self.row)
         self.unpickle, (_, self.checksum, self.state) = self.v.__reduce__()
 
     @property
@@ -98,7 +100,7 @@ class Context:
 
     def watched(self):
         row = self.row
-        objects = [row.cls, type(self.it), None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
+        objects = [row.cls, row.iterator, None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
                    self.integer, self.text, self.huge, self.unprintable, self.unpickle, self.checksum,
                    self.state]
         for args in self.args:
@@ -235,7 +237,6 @@ def metrics(c):
     c.v.distance_sqr_to(c.w)
     c.v.length
     c.v.length_sqr
-    c.v.normalized
 
 
 def approximate(c):
@@ -244,11 +245,6 @@ def approximate(c):
     c.v.is_close(c.w, 1e-3, 1e-6)
     c.v.is_close(c.w, rel_tol=c.number, abs_tol=c.integer)
     c.v.is_close(c.v, abs_tol=0)
-
-
-def cross(c):
-    if c.row.size == 3:
-        c.v ^ c.w
 
 
 # pickle.loads itself is left out: its lookup of the stored class name keeps growing the
@@ -270,7 +266,8 @@ def restoring(c):
     c.it.__setstate__(c.it.__reduce__()[1][2])
 
 
-# (name, case): each case is called with a Context for every class in ROWS.
+# (name, case): each case is called with a Context for every vector class; the classes
+# with a cross product and the float classes have a few more below.
 CASES = [
     ("construct every form", construct_every_form),
     ("re-initialise every form", reinitialise_every_form),
@@ -284,7 +281,6 @@ CASES = [
     ("*=", in_place(imul)),
     ("/=", in_place(idiv)),
     ("metrics", metrics),
-    ("cross product", cross),
     ("is_close", approximate),
     ("swizzle reads", swizzle_reads),
     ("swizzle writes", swizzle_writes),
@@ -294,8 +290,6 @@ CASES = [
     ("iterator", iterator_use),
     ("exhausted iterator", exhausted_iterator),
     ("repr, hash, equality, truth, len", values),
-    ("pickle, copy, reconstruction", pickling),
-    ("__setstate__", restoring),
     # error paths: each raise builds a message and an exception that must be released
     ("constructor overload error", raising(TypeError, lambda c: c.row.cls(c.text))),
     ("constructor overload error, later position", raising(TypeError, lambda c: c.row.cls(c.number, c.text))),
@@ -335,6 +329,8 @@ CASES = [
     ("iterator component conversion", raising(TypeError, lambda c: setattr(c.it, "x", c.text))),
     ("__length_hint__ argument", raising(TypeError, lambda c: c.it.__length_hint__(c.integer))),
     ("__length_hint__ keyword", raising(TypeError, lambda c: c.it.__length_hint__(n=c.integer))),
+    ("pickle, copy, reconstruction", pickling),
+    ("__setstate__", restoring),
     ("__reduce__ argument", raising(TypeError, lambda c: c.v.__reduce__(c.integer))),
     ("__setstate__ keyword", raising(TypeError, lambda c: c.w.__setstate__(c.state, x=c.integer))),
     ("__setstate__ missing state", raising(TypeError, lambda c: c.w.__setstate__(state=c.state))),
@@ -347,12 +343,26 @@ CASES = [
     ("reconstruction keyword", raising(TypeError, lambda c: c.unpickle(c.row.cls, c.checksum, None, x=c.text))),
     ("reconstruction checksum refused", raising(pickle.PickleError, lambda c: c.unpickle(c.row.cls, c.integer, None))),
     ("reconstruction checksum conversion", raising(TypeError, lambda c: c.unpickle(c.row.cls, c.text, None))),
-    ("reconstruction of another class", raising(TypeError, lambda c: c.unpickle(type(c.it), c.checksum, None))),
+    ("reconstruction of another class", raising(TypeError, lambda c: c.unpickle(c.row.iterator, c.checksum, None))),
     ("reconstruction of a non-class", raising(TypeError, lambda c: c.unpickle(c.number, c.checksum, None))),
     ("reconstruction of a list state", raising(TypeError, lambda c: c.unpickle(c.row.cls, c.checksum, list(c.state)))),
     ("reconstruction of a short state", raising(ValueError, lambda c: c.unpickle(c.row.cls, c.checksum, ()))),
     ("reconstruction item conversion", raising(TypeError, lambda c: c.unpickle(c.row.cls, c.checksum, (c.text,) * 4))),
 ]
+CROSS_CASES = [
+    ("cross product", lambda c: c.v ^ c.w),
+    ("typed parameter ^", raising(TypeError, lambda c: c.v ^ c.number)),
+]
+FLOAT_CASES = [
+    ("normalized", lambda c: c.v.normalized),
+]
+
+
+def cases_of(row):
+    return CASES + (CROSS_CASES if row.cross else []) + (FLOAT_CASES if row.family == "float" else [])
+
+
+PARAMETERS = [(row, name, case) for row in VECTORS for name, case in cases_of(row)]
 
 
 def snapshot(watched, into):
@@ -365,8 +375,7 @@ def snapshot(watched, into):
         into[k] = sys.getrefcount(o)
 
 
-@pytest.mark.parametrize("name, case", CASES, ids=[name for name, _ in CASES])
-@pytest.mark.parametrize("row", ROWS, ids=lambda row: row.cls.__name__)
+@pytest.mark.parametrize("row, name, case", PARAMETERS, ids=[f"{row.name}-{name}" for row, name, _ in PARAMETERS])
 def test_repeated_operation_leaks_nothing(row, name, case):
     c = Context(row)
     watched = c.watched()
