@@ -541,11 +541,12 @@ def test_position_item_conversion(row, item, expected):
     _check_item(row, "index", item, expected)
 
 
-@pytest.mark.parametrize("field", ["index", "x"])
-@pytest.mark.parametrize("row", skip_unless(INT_CLASSES), ids=repr)
+# Every field filled by the integer conversion: the components of integer classes, and positions.
+INTEGER_FIELDS = [(row, "x") for row in INT_CLASSES] + [(row, "index") for row in ITERATORS]
+
+
+@pytest.mark.parametrize("row, field", INTEGER_FIELDS, ids=[f"{row}.{field}" for row, field in INTEGER_FIELDS])
 def test_integer_item_from_an_int_subclass_is_deprecated(row, field):
-    if field not in row.declared:
-        pytest.skip("no such field")
     given = list(row.sample_state())
     given[row.state_names.index(field)] = IntReturnsBool()
     obj = row.sample()
