@@ -130,11 +130,18 @@ bool cache_builtin(PyObject* name, PyObject** slot, PyObject* host_exception = n
     return true;
 }
 
-// Runs once the interpreter is finalised (Py_FinalizeEx). The recorded module and everything
-// cached from that interpreter are dead then; an embedding program that initialises Python
-// again must get a new module, not the cleared one. The references are dropped, not released:
-// the interpreter that owned them is gone. The classes stay readied and serve the new module.
-void forget_interpreter() noexcept {
+// Set once the interpreter is finalised (Py_FinalizeEx), after which the recorded module and
+// everything cached from that interpreter are dead. Nothing is dropped at exit, so that an
+// ordinary process ends with all of it still reachable.
+bool interpreter_finalised = false;
+
+void note_finalisation() noexcept { interpreter_finalised = true; }
+
+// An embedding program that initialises Python again gets a new module, not the cleared one.
+// The old references are dropped, not released: the interpreter that owned them is gone. The
+// classes stay readied and serve the new module.
+void forget_finalised_interpreter() noexcept {
+    interpreter_finalised = false;
     module_record = nullptr;
     module_namespace = nullptr;
     remembered_interpreter = -1;
@@ -159,6 +166,7 @@ bool copy_spec_attribute(PyObject* spec, PyObject* module_dict, const char* from
 }
 
 PyObject* create_module(PyObject* spec, PyModuleDef*) noexcept {
+    if (interpreter_finalised) forget_finalised_interpreter();
     const int64_t interpreter = PyInterpreterState_GetID(PyThreadState_Get()->interp);
     if (remembered_interpreter == -1) {
         remembered_interpreter = interpreter;
@@ -221,7 +229,7 @@ int exec_module(PyObject* module) noexcept {
     }
     module_record = new_ref(module);
     module_namespace = new_ref(PyModule_GetDict(module));
-    if (fill_module(module) && Py_AtExit(forget_interpreter) == 0) return 0;
+    if (fill_module(module) && Py_AtExit(note_finalisation) == 0) return 0;
     if (!PyErr_Occurred()) PyErr_SetString(PyExc_ImportError, "kavlen._kavlen: no room for an exit handler");
     Py_CLEAR(module_namespace);
     Py_CLEAR(module_record);
