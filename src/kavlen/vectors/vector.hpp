@@ -16,6 +16,7 @@
 #include "core/errors.hpp"
 #include "core/hashing.hpp"
 #include "strings.hpp"
+#include "transforms/projection.hpp"
 #include "vectors/arithmetic.hpp"
 #include "vectors/components.hpp"
 #include "vectors/iterator.hpp"
@@ -249,6 +250,13 @@ private:
     template <class Op, PyObject* (*error_text)() = operand_text>
     static PyObject* binary(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
+        if constexpr (std::is_same_v<Op, Mul> && N <= 3) {
+            if (is_transform<N>(b)) [[unlikely]] {  // the projection takes float components in any family
+                py_float point[N];
+                for (int k = 0; k < N; ++k) point[k] = convert_scalar<py_float>(record(a)->c[k]);
+                return project_onto(point, b);
+            }
+        }
         const auto other = operand(b, error_text());
         if (!other || !divisors_allowed<Op>(*other)) return nullptr;
         Scalar c[N];
@@ -339,24 +347,13 @@ private:
         return make(c);
     }
 
-    static constexpr const char* is_close_keywords[] = {"rel_tol", "abs_tol"};
-    static constexpr Signature is_close_signature{"is_close", Signature::Kind::Keywords, 1, 3, 1,
-                                                  is_close_keywords};
-
     static PyObject* is_close_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
                                      PyObject* kwnames) noexcept {
-        PyObject* slots[3];
-        if (!parse_arguments(is_close_signature, args, nargs, kwnames, slots)) return nullptr;
-        py_float tolerance[2] = {1e-09, 1e-15};  // the doubles nearest these, widened
-        for (int i = 0; i < 2; ++i) {
-            if (!slots[1 + i]) continue;
-            const auto value = float_from(slots[1 + i]);
-            if (!value) return nullptr;
-            tolerance[i] = *value;
-        }
-        if (!other_is_vector(slots[0])) return nullptr;
+        const auto arguments = is_close_arguments(args, nargs, kwnames);
+        if (!arguments || !other_is_vector(arguments->other)) return nullptr;
+        const py_float tolerance[2] = {arguments->rel_tol, arguments->abs_tol};
         const Scalar* a = record(self)->c;
-        const Scalar* b = record(slots[0])->c;
+        const Scalar* b = record(arguments->other)->c;
         for (int k = 0; k < N; ++k) {
             if constexpr (!is_float)
                 if (a[k] == b[k]) continue;
