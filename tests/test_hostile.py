@@ -1,4 +1,4 @@
-"""Hostile input at every entry point of the vector classes.
+"""Hostile input at every entry point of the vector and transform classes.
 
 Property: whatever is passed (wrong types, None, huge ints, NaN and infinities,
 -0.0, numbers whose conversions raise or return the wrong type, objects whose
@@ -24,7 +24,7 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
-from kavlen import Vec2, Vec3, Vec4
+from kavlen import Transform2D, Transform3D, Vec2, Vec3, Vec4
 
 
 @dataclass(frozen=True)
@@ -346,3 +346,166 @@ def test_comparisons_never_consult_the_other_operand(kind, data):
         assert not ok
     attempt(lambda: other in v)  # compares the other object with floats: its own __eq__ may raise
     assert state(v, kind.letters) == before
+
+
+# --- transforms ------------------------------------------------------------------------
+
+
+@dataclass(frozen=True)
+class TransformKind:
+    cls: type
+    point: type
+
+    @property
+    def n(self):
+        return len(self.point())
+
+    @property
+    def rows(self):
+        return ("x", "y", "z", "origin") if self.n == 3 else ("x", "y", "origin")
+
+
+TRANSFORM_KINDS = [TransformKind(Transform2D, Vec2), TransformKind(Transform3D, Vec3)]
+per_transform = pytest.mark.parametrize("kind", TRANSFORM_KINDS, ids=lambda k: k.cls.__name__)
+TRANSFORM_ALLOWED = ALLOWED + (IndexError,)
+
+
+@st.composite
+def transforms(draw, kind):
+    """A transform whose fields may carry more than double precision."""
+    rows = [draw(vectors(kind.point)) for _ in range(kind.n + 1)]
+    return kind.cls(*rows)
+
+
+any_transform = st.one_of([transforms(k) for k in TRANSFORM_KINDS])
+transform_values = values | any_transform
+
+
+def attempt_on_transform(call):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        try:
+            return True, call()
+        except TRANSFORM_ALLOWED as error:
+            return False, error
+
+
+def transform_state(t):
+    """Every bit of a transform that Python can see: the printed form, the hash and each
+    field's significand (through its exact row property and a swizzle with a zero)."""
+    kind = next(k for k in TRANSFORM_KINDS if type(t) is k.cls)
+    return repr(t), hash(t), tuple(hash(getattr(getattr(t, row), c + "o")) for row in kind.rows
+                                   for c in "xyz"[: kind.n])
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_construction_and_reinitialisation(kind, data):
+    count = kind.n * (kind.n + 1)
+    args = data.draw(st.lists(transform_values, max_size=count + 1), label="args")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["p0", "x"]), values, max_size=1), label="kw")
+    ok, result = attempt_on_transform(lambda: kind.cls(*args, **keywords))
+    if ok:
+        assert type(result) is kind.cls
+    t = data.draw(transforms(kind), label="t")
+    before = transform_state(t)
+    ok, _ = attempt_on_transform(lambda: t.__init__(*args, **keywords))
+    if not ok:
+        assert transform_state(t) == before
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_static_constructors(kind, data):
+    name = data.draw(st.sampled_from(["translating", "rotating", "scaling"]), label="name")
+    args = data.draw(st.lists(transform_values | vectors(kind.point), max_size=4), label="args")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["origin", "axis", "angle"]),
+                                         transform_values | vectors(kind.point), max_size=2), label="kw")
+    ok, result = attempt_on_transform(lambda: getattr(kind.cls, name)(*args, **keywords))
+    if ok:
+        assert type(result) is kind.cls
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_operators_leave_operands_alone(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    other = data.draw(transform_values | transforms(kind) | vectors(kind.point), label="other")
+    symbol = data.draw(st.sampled_from(["call", "*", "@", "@=", "~", "v*t"]), label="op")
+    before = transform_state(t)
+    other_before = transform_state(other) if type(other) is kind.cls else None
+    calls = {
+        "call": lambda: t(other),
+        "*": lambda: t * other,
+        "@": lambda: t @ other,
+        "@=": lambda: t.__imatmul__(other),
+        "~": lambda: ~t,
+        "v*t": lambda: other * t,
+    }
+    ok, result = attempt_on_transform(calls[symbol])
+    if symbol == "@=":
+        assert (result is t) if ok else transform_state(t) == before
+    else:
+        assert transform_state(t) == before
+    if other_before is not None and other is not t:
+        assert transform_state(other) == other_before
+    attempt_on_transform(lambda: other @ t)  # declined, or the other operand's own answer
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_rows_and_properties(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    key = data.draw(values | st.integers(-1, kind.n + 1), label="key")
+    value = data.draw(values | vectors(kind.point) | vectors(Vec2 if kind.n == 3 else Vec3), label="value")
+    name = data.draw(st.sampled_from(kind.rows + (("rotation", "scale", "determinant") if kind.n == 2
+                                                   else ("determinant",))), label="name")
+    ok, result = attempt_on_transform(lambda: t[key])
+    if ok:
+        assert type(result) is kind.point
+    for change in (lambda: t.__setitem__(key, value), lambda: setattr(t, name, value)):
+        before = transform_state(t)
+        ok, _ = attempt_on_transform(change)
+        if not ok:
+            assert transform_state(t) == before
+    before = transform_state(t)
+    for deletion in (lambda: t.__delitem__(key), lambda: delattr(t, name)):
+        ok, _ = attempt_on_transform(deletion)
+        assert not ok
+    assert transform_state(t) == before
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_edits_and_is_close(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    args = data.draw(st.lists(transform_values | vectors(kind.point), max_size=3), label="args")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["rel_tol", "abs_tol", "angle"]), values, max_size=1),
+                         label="kw")
+    method = data.draw(st.sampled_from(["translate_ip", "scale_ip", "rotate_ip", "translated", "scaled",
+                                        "rotated", "is_close"]), label="method")
+    before = transform_state(t)
+    ok, result = attempt_on_transform(lambda: getattr(t, method)(*args, **keywords))
+    if method.endswith("_ip"):
+        assert (result is t) if ok else transform_state(t) == before
+    else:
+        assert transform_state(t) == before
+        if ok:
+            assert type(result) is (bool if method == "is_close" else kind.cls)
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_comparisons_never_consult_the_other_operand(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    other = data.draw(values, label="other")
+    assert (t == other) is False and (t != other) is True
+    for compare in (operator.lt, operator.le, operator.gt, operator.ge):
+        ok, _ = attempt_on_transform(lambda: compare(t, other))
+        assert not ok

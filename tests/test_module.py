@@ -20,16 +20,18 @@ import weakref
 import pytest
 
 import kavlen
-from kavlen import Vec2, Vec3, Vec4, _kavlen
+from kavlen import Transform2D, Transform3D, Vec2, Vec3, Vec4, _kavlen
 
 MODULE = "kavlen._kavlen"
 PACKAGE_DIR = os.path.dirname(_kavlen.__file__)
-CLASS_NAMES = ["Vec2", "_Vec2iterator", "Vec3", "_Vec3iterator", "Vec4", "_Vec4iterator"]
+CLASS_NAMES = ["Vec2", "_Vec2iterator", "Vec3", "_Vec3iterator", "Vec4", "_Vec4iterator", "Transform2D",
+               "Transform3D"]
 CLASSES = [getattr(_kavlen, name) for name in CLASS_NAMES]
 INSTANCES = [
     Vec2(1, 2), iter(Vec2(1, 2)),
     Vec3(1, 2, 3), iter(Vec3(1, 2, 3)),
     Vec4(1, 2, 3, 4), iter(Vec4(1, 2, 3, 4)),
+    Transform2D(), Transform3D(),
 ]
 
 
@@ -237,11 +239,13 @@ def test_import_without_a_required_builtin_fails(deleted, reported):
     # With the builtins back, a later import succeeds.
     sys.modules.pop("kavlen._kavlen", None)
     import kavlen._kavlen
-    print(json.dumps([outcome, repr(kavlen._kavlen.Vec2(1, 2) + 1)]))
+    m = kavlen._kavlen
+    print(json.dumps([outcome, repr(m.Vec2(1, 2) + 1), type(m.Transform2D.__dict__["rotating"]).__name__,
+                      repr(m.Transform3D().translating(m.Vec3(1, 2, 3)).origin)]))
     """)
-    outcome, later = result
+    outcome, *later = result
     assert outcome == ["NameError", f"name '{reported}' is not defined"]
-    assert later == "Vec2(2.0, 3.0)"
+    assert later == ["Vec2(2.0, 3.0)", "staticmethod", "Vec3(1.0, 2.0, 3.0)"]
 
 
 # --- the create step copies attributes of whatever spec it is given -------
