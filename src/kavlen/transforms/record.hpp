@@ -38,6 +38,10 @@ struct TransformClass {
 
     // New reference to an all-zero transform (not the identity), or nullptr with MemoryError set.
     static Record* allocate() noexcept { return reinterpret_cast<Record*>(free_list.allocate(&type)); }
+    // For a result whose every field the caller writes at once.
+    static Record* allocate_for_overwrite() noexcept {
+        return reinterpret_cast<Record*>(free_list.allocate_for_overwrite(&type));
+    }
     static bool is_exact(PyObject* o) noexcept { return Py_TYPE(o) == &type; }
     static Record* record(PyObject* o) noexcept { return reinterpret_cast<Record*>(o); }
 };

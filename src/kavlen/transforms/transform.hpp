@@ -27,7 +27,6 @@ public:
     using Traits = TransformTraits<N>;
     using Record = TransformRecord<N>;
     using Point = PointClass<N>;
-    using Base::allocate;
     using Base::field_count;
     using Base::is_exact;
     using Base::record;
@@ -56,7 +55,7 @@ public:
 
     // New transform holding `rows`, or nullptr with MemoryError set.
     static PyObject* make(const Rows<N>& rows) noexcept {
-        Record* result = allocate();
+        Record* result = Base::allocate_for_overwrite();
         if (result) [[likely]]
             std::memcpy(result->row, rows, sizeof(rows));
         return reinterpret_cast<PyObject*>(result);
@@ -229,7 +228,7 @@ private:
         PyObject* slots[field_count];
         if (kwnames || nargs > field_count) [[unlikely]]
             if (!parse_arguments(init_signature, args, nargs, kwnames, slots)) return nullptr;
-        PyObject* self = Base::free_list.allocate(reinterpret_cast<PyTypeObject*>(cls));
+        PyObject* self = Base::free_list.allocate_for_overwrite(reinterpret_cast<PyTypeObject*>(cls));
         if (!self) [[unlikely]] return nullptr;
         if (initialise(record(self), args, nargs) < 0) [[unlikely]] {
             Py_DECREF(self);
@@ -274,7 +273,7 @@ private:
 
     // self after other: other applied first.
     static PyObject* composed(PyObject* self, PyObject* other) noexcept {
-        Record* result = allocate();
+        Record* result = Base::allocate_for_overwrite();
         if (result) [[likely]]
             compose(record(self)->row, record(other)->row, result->row);
         return reinterpret_cast<PyObject*>(result);
@@ -316,11 +315,9 @@ private:
     }
 
     static PyObject* inverted(PyObject* self) noexcept {
-        py_float adjugate[N][N];
-        Traits::adjugate(record(self)->row, adjugate);
-        Record* result = allocate();
+        Record* result = Base::allocate_for_overwrite();
         if (result) [[likely]]
-            invert(record(self)->row, adjugate, result->row);
+            invert<typename Traits::Adjugate>(record(self)->row, result->row);
         return reinterpret_cast<PyObject*>(result);
     }
 

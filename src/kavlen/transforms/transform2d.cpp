@@ -20,12 +20,12 @@ struct TransformTraits<2> {
     // rows read exactly, like the properties (3D rounds its rows to double).
     static constexpr bool rows_rounded_to_double = false;
 
-    static void adjugate(const Rows<2>& t, py_float (&adjugate)[2][2]) noexcept {
-        adjugate[0][0] = t[1][1];
-        adjugate[0][1] = -t[0][1];
-        adjugate[1][0] = -t[1][0];
-        adjugate[1][1] = t[0][0];
+    // Entry K of row I of the adjugate, which becomes axis I of the inverse once divided.
+    template <int I, int K>
+    static py_float entry(const Rows<2>& t) noexcept {
+        return I == K ? t[1 - I][1 - I] : -t[I][K];  // (yy, -xy), (-yx, xx)
     }
+    using Adjugate = TransformTraits<2>;
 
     static py_float determinant(const Rows<2>& t) noexcept { return t[0][0] * t[1][1] - t[0][1] * t[1][0]; }
 

@@ -21,21 +21,20 @@ struct TransformTraits<3> {
     // rows are exact).
     static constexpr bool rows_rounded_to_double = true;
 
-    // Row i becomes axis i of the inverse once divided by the determinant; every entry is
-    // a difference of two products in this order.
-    static void adjugate(const Rows<3>& t, py_float (&adjugate)[3][3]) noexcept {
-        const auto term = [](py_float a, py_float b, py_float c, py_float d) { return a * b - c * d; };
-        const auto& [x, y, z, o] = t;
-        adjugate[0][0] = term(y[1], z[2], y[2], z[1]);
-        adjugate[0][1] = term(z[1], x[2], z[2], x[1]);
-        adjugate[0][2] = term(y[2], x[1], y[1], x[2]);
-        adjugate[1][0] = term(z[0], y[2], z[2], y[0]);
-        adjugate[1][1] = term(z[2], x[0], z[0], x[2]);
-        adjugate[1][2] = term(x[2], y[0], y[2], x[0]);
-        adjugate[2][0] = term(y[0], z[1], z[0], y[1]);
-        adjugate[2][1] = term(x[1], z[0], x[0], z[1]);
-        adjugate[2][2] = term(x[0], y[1], y[0], x[1]);
+    // Entry K of row I of the adjugate (row I becomes axis I of the inverse once divided by the
+    // determinant): a * b - c * d over the fields numbered xx = 0, xy = 1, ... zz = 8.
+    template <int I, int K>
+    static py_float entry(const Rows<3>& t) noexcept {
+        static constexpr int terms[3][3][4] = {
+            {{4, 8, 5, 7}, {7, 2, 8, 1}, {5, 1, 4, 2}},  // yy zz - yz zy, zy xz - zz xy, yz xy - yy xz
+            {{6, 5, 8, 3}, {8, 0, 6, 2}, {2, 3, 5, 0}},  // zx yz - zz yx, zz xx - zx xz, xz yx - yz xx
+            {{3, 7, 6, 4}, {1, 6, 0, 7}, {0, 4, 3, 1}},  // yx zy - zx yy, xy zx - xx zy, xx yy - yx xy
+        };
+        constexpr auto& term = terms[I][K];
+        const auto field = [&t](int f) { return t[f / 3][f % 3]; };
+        return field(term[0]) * field(term[1]) - field(term[2]) * field(term[3]);
     }
+    using Adjugate = TransformTraits<3>;
 
     // Expanded along the x components, the middle term subtracted (the inverse adds its
     // negation instead, which differs only in the sign of a zero).
