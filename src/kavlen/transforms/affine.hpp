@@ -11,21 +11,26 @@
 
 namespace kavlen {
 
-// The linear part applied to p: out[j] = ((p0 row0[j] + p1 row1[j]) + p2 row2[j]).
-template <int N>
-void apply_linear(const Rows<N>& __restrict t, const py_float (&__restrict p)[N], py_float (&__restrict out)[N]) noexcept {
+// The linear part applied to p, out[j] = ((p0 row0[j] + p1 row1[j]) + p2 row2[j]), and for a
+// point the origin added last: each result is stored once, complete.
+template <int N, bool Point>
+void apply(const Rows<N>& __restrict t, const py_float (&__restrict p)[N], py_float (&__restrict out)[N]) noexcept {
     for (int j = 0; j < N; ++j) {
         py_float sum = p[0] * t[0][j];
         for (int k = 1; k < N; ++k) sum += p[k] * t[k][j];
+        if constexpr (Point) sum += t[N][j];
         out[j] = sum;
     }
 }
 
-// The point p mapped: the linear part, then the origin added last.
+template <int N>
+void apply_linear(const Rows<N>& __restrict t, const py_float (&__restrict p)[N], py_float (&__restrict out)[N]) noexcept {
+    apply<N, false>(t, p, out);
+}
+
 template <int N>
 void map_point(const Rows<N>& __restrict t, const py_float (&__restrict p)[N], py_float (&__restrict out)[N]) noexcept {
-    apply_linear(t, p, out);
-    for (int j = 0; j < N; ++j) out[j] += t[N][j];
+    apply<N, true>(t, p, out);
 }
 
 // t after u (u applied first): u's axes carried through t's linear part, u's origin mapped by t.
