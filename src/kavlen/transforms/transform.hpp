@@ -9,6 +9,7 @@
 
 #include "core/approx.hpp"
 #include "core/args.hpp"
+#include "core/construction.hpp"
 #include "core/dispatch.hpp"
 #include "core/errors.hpp"
 #include "core/hashing.hpp"
@@ -37,8 +38,8 @@ public:
         PyTypeObject& t = type;
         if (t.tp_flags & Py_TPFLAGS_READY) return &t;
         setup_final_class<Base>(t, Base::id);
-        t.tp_init = &tp_init;
-        t.tp_vectorcall = &vectorcall;
+        t.tp_init = &Constructor<Transform>::tp_init;
+        t.tp_vectorcall = &Constructor<Transform>::vectorcall;
         t.tp_call = &tp_call;
         t.tp_repr = &tp_repr;
         t.tp_hash = &tp_hash;
@@ -160,7 +161,9 @@ private:
     // after every conversion succeeded.
     static int initialise(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
         if (nargs == field_count) [[likely]] {
-            const FastPath result = initialise_from_numbers(self, args);
+            py_float values[field_count];
+            const FastPath result = floats_from_exact_numbers(args, values);
+            if (result == FastPath::Done) std::memcpy(self->row, values, sizeof(values));
             if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
         }
         ArgKind kinds[field_count];
@@ -189,53 +192,8 @@ private:
         }
     }
 
-    enum class FastPath { NotTaken, Done, Failed };
-
-    // One exact float or int per field: only the numbers form fits, so no matching is needed.
-    // Every type is checked before the first conversion, as in the full dispatch.
-    static FastPath initialise_from_numbers(Record* self, PyObject* const* args) noexcept {
-        for (int k = 0; k < field_count; ++k)
-            if (!PyFloat_CheckExact(args[k]) && !PyLong_CheckExact(args[k])) return FastPath::NotTaken;
-        py_float values[field_count];
-        for (int k = 0; k < field_count; ++k) {
-            if (PyFloat_CheckExact(args[k])) [[likely]] {
-                values[k] = PyFloat_AS_DOUBLE(args[k]);
-            } else {
-                const auto value = number_from<Family::Float>(args[k]);
-                if (!value) return FastPath::Failed;
-                values[k] = *value;
-            }
-        }
-        std::memcpy(self->row, values, sizeof(values));
-        return FastPath::Done;
-    }
-
-    static constexpr Signature init_signature{"__init__", Signature::Kind::PositionalOnly, 0, field_count,
-                                              field_count};
-
-    static int tp_init(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
-        if (!reject_keyword_dict("__init__", kwargs)) return -1;
-        PyObject* slots[field_count];
-        PyObject* const* items = &PyTuple_GET_ITEM(args, 0);
-        const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
-        if (!parse_arguments(init_signature, items, nargs, nullptr, slots)) return -1;
-        return initialise(record(self), items, nargs);
-    }
-
-    // Calling the class: allocation and __init__ in one step, without an argument tuple.
-    static PyObject* vectorcall(PyObject* cls, PyObject* const* args, size_t nargsf, PyObject* kwnames) noexcept {
-        const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
-        PyObject* slots[field_count];
-        if (kwnames || nargs > field_count) [[unlikely]]
-            if (!parse_arguments(init_signature, args, nargs, kwnames, slots)) return nullptr;
-        PyObject* self = Base::free_list.allocate_for_overwrite(reinterpret_cast<PyTypeObject*>(cls));
-        if (!self) [[unlikely]] return nullptr;
-        if (initialise(record(self), args, nargs) < 0) [[unlikely]] {
-            Py_DECREF(self);
-            return nullptr;
-        }
-        return self;
-    }
+    friend struct Constructor<Transform>;
+    static constexpr int positions = field_count;
 
     // ---- static constructors ----
 
