@@ -9,7 +9,6 @@ vector-valued results such as ``normalized`` and ``^``.
 """
 
 import math
-from fractions import Fraction
 
 import pytest
 from hypothesis import assume, given, settings

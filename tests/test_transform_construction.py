@@ -11,26 +11,9 @@ import pytest
 
 from extended_model import components, ext, model_hash, view
 from kavlen import Transform2D, Transform3D, Vec2, Vec3
-from transform_support import D2, D3, DIMS, exact_fields, identity_fields, with_extended_fields
+from transform_support import D3, DIMS, doubles, exact_fields, identity_fields, same, with_extended_fields
 
 H = Fraction(1, 2)
-
-
-def fields(t):
-    """The fields rounded to double, in declaration order."""
-    return [f for name in _row_names(t) for f in _doubles(getattr(t, name))]
-
-
-def _row_names(t):
-    return ("x", "y", "z", "origin") if type(t) is Transform3D else ("x", "y", "origin")
-
-
-def _doubles(v):
-    return [getattr(v, c) for c in "xyz"[: len(v)]]
-
-
-def same(a, b):
-    return all(x == y and math.copysign(1, x) == math.copysign(1, y) for x, y in zip(a, b, strict=True))
 
 
 # --- allocation and the four forms ------------------------------------------
@@ -38,22 +21,22 @@ def same(a, b):
 
 @pytest.mark.parametrize("dim", DIMS, ids=repr)
 def test_empty_form_is_the_identity_and_allocation_is_all_zero(dim):
-    assert fields(dim.cls()) == identity_fields(dim)
-    assert fields(dim.cls(None)) == identity_fields(dim)
+    assert doubles(dim.cls()) == identity_fields(dim)
+    assert doubles(dim.cls(None)) == identity_fields(dim)
     blank = dim.cls.__new__(dim.cls, 1, 2, x=3)  # arguments ignored, no initialiser
-    assert fields(blank) == [0.0] * dim.field_count
+    assert doubles(blank) == [0.0] * dim.field_count
     assert blank.determinant == 0.0
     t = dim.cls(*range(1, dim.field_count + 1))
     assert t.__init__() is None
-    assert fields(t) == identity_fields(dim)  # re-initialised in place
+    assert doubles(t) == identity_fields(dim)  # re-initialised in place
 
 
 @pytest.mark.parametrize("dim", DIMS, ids=repr)
 def test_numbers_fill_the_fields_in_declaration_order(dim):
     values = [float(k + 1) for k in range(dim.field_count)]
-    assert fields(dim.cls(*values)) == values
-    assert fields(dim.cls(*[int(v) for v in values])) == values
-    assert fields(dim.cls(True, *[0] * (dim.field_count - 1)))[0] == 1.0  # bool is an int
+    assert doubles(dim.cls(*values)) == values
+    assert doubles(dim.cls(*[int(v) for v in values])) == values
+    assert doubles(dim.cls(True, *[0] * (dim.field_count - 1)))[0] == 1.0  # bool is an int
 
 
 def test_numbers_enter_as_doubles():
@@ -154,8 +137,8 @@ def test_translating_2d_copies_and_3d_adds_to_zero():
     # Transform3D builds its translation by adding to a zero origin, so -0.0 becomes +0.0.
     t2 = Transform2D.translating(Vec2(-0.0, 6))
     t3 = Transform3D.translating(Vec3(-0.0, 1.5, 2.0))
-    assert same(fields(t2), [1.0, 0.0, 0.0, 1.0, -0.0, 6.0])
-    assert same(fields(t3)[9:], [0.0, 1.5, 2.0]) and fields(t3)[:9] == identity_fields(D3)[:9]
+    assert same(doubles(t2), [1.0, 0.0, 0.0, 1.0, -0.0, 6.0])
+    assert same(doubles(t3)[9:], [0.0, 1.5, 2.0]) and doubles(t3)[:9] == identity_fields(D3)[:9]
     extended = Vec2(1, 2) / 3
     assert components(Transform2D.translating(extended).origin) == components(extended)
 
@@ -171,7 +154,7 @@ def test_translating_2d_copies_and_3d_adds_to_zero():
     ],
 )
 def test_scaling(make, expected):
-    assert same(fields(make()), [float(v) for v in expected])
+    assert same(doubles(make()), [float(v) for v in expected])
 
 
 def test_scaling_origin_is_the_translation_not_a_centre():
@@ -228,7 +211,7 @@ def test_rotating_3d_about_a_unit_axis_and_odd_axes():
     s, c = sin_cos(0.5)
     assert exact_fields(Transform3D.rotating(Vec3(0, 0, 1), 0.5)) == [c, Fraction(float(s)), 0, Fraction(-float(s)),
                                                                       c, 0, 0, 0, 1, 0, 0, 0]
-    zero_axis = fields(Transform3D.rotating(Vec3(0, 0, 0), 0.5))  # a uniform scaling by cos
+    zero_axis = doubles(Transform3D.rotating(Vec3(0, 0, 0), 0.5))  # a uniform scaling by cos
     assert zero_axis == [float(c), 0, 0, 0, float(c), 0, 0, 0, float(c), 0, 0, 0]
     assert Transform3D.rotating(Vec3(0, 0, 1), 1.0, Vec3(1, 2, 3)).origin == Vec3(1, 2, 3)
     axis = Vec3(0, 0, 1)
@@ -287,8 +270,8 @@ def test_static_constructor_errors(call, exception, message):
 
 def test_static_constructor_on_an_instance_leaves_it_alone():
     t = Transform2D(1, 2, 3, 4, 5, 6)
-    assert fields(t.translating(Vec2(5, 6))) == [1, 0, 0, 1, 5, 6]
-    assert fields(t) == [1, 2, 3, 4, 5, 6]
+    assert doubles(t.translating(Vec2(5, 6))) == [1, 0, 0, 1, 5, 6]
+    assert doubles(t) == [1, 2, 3, 4, 5, 6]
 
 
 def test_hash_of_a_static_construction():

@@ -17,20 +17,10 @@ import pytest
 
 from extended_model import components, ext, ext_sqrt
 from kavlen import Transform2D, Transform3D, Vec2, Vec3
-from transform_support import D2, D3, DIMS, dim_of, exact_fields, with_extended_fields
+from transform_support import D2, D3, DIMS, doubles, exact_fields, numbered, with_extended_fields
 
 INF, NAN = float("inf"), float("nan")
 TYPED = "Argument '{}' has incorrect type (expected kavlen._kavlen.{}, got {})"
-
-
-def numbered(dim):
-    return dim.cls(*[float(k + 1) for k in range(dim.field_count)])
-
-
-def doubles(t):
-    """The fields rounded to double, signed zeros kept."""
-    dim = dim_of(t)
-    return [getattr(getattr(t, name), c) for name in dim.row_names for c in "xyz"[: dim.n]]
 
 
 # --- axis and origin properties -------------------------------------------------------

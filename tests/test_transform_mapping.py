@@ -15,18 +15,13 @@ from hypothesis import strategies as st
 
 from extended_model import components, ext
 from kavlen import Transform2D, Transform3D, Vec2, Vec3, Vec4
-from transform_support import (D2, D3, DIMS, exact_fields, exact_rows, flat, model_compose, model_map,
+from transform_support import (D2, D3, DIMS, exact_fields, same, exact_rows, flat, model_compose, model_map,
                                model_project, points, transforms, with_extended_fields)
 
 TYPED = "Argument 'other' has incorrect type (expected kavlen._kavlen.{}, got {})"
 
-def doubles(v):
+def components_of(v):
     return tuple(getattr(v, c) for c in "xyz"[: len(v)])
-
-
-def same(a, b):
-    return all((math.isnan(x) and math.isnan(y)) or (x == y and math.copysign(1, x) == math.copysign(1, y))
-               for x, y in zip(a, b, strict=True))
 
 
 def repr_fields(t):
@@ -48,10 +43,10 @@ def repr_fields(t):
     ],
 )
 def test_mapping_a_point(t, p, expected):
-    before = doubles(p)
+    before = components_of(p)
     for mapped in (t(p), t * p):
-        assert type(mapped) is type(p) and same(doubles(mapped), expected)
-    assert doubles(p) == before
+        assert type(mapped) is type(p) and same(components_of(mapped), expected)
+    assert components_of(p) == before
 
 
 @pytest.mark.parametrize("dim", DIMS, ids=repr)
@@ -240,7 +235,7 @@ def test_determinant_keeps_extended_precision():
 def test_vector_times_transform_projects_onto_its_axes(v, t, expected):
     before = repr(t)
     result = v * t
-    assert type(result) is type(v) and doubles(result) == expected
+    assert type(result) is type(v) and components_of(result) == expected
     assert repr(t) == before
 
 

@@ -1,7 +1,6 @@
 """Transforms as values: equality (exact, in extended precision), hashing, the printed form,
 length and truth, rows by index, iteration, and is_close."""
 
-import math
 import operator
 from fractions import Fraction
 
@@ -11,14 +10,10 @@ from hypothesis import strategies as st
 
 from extended_model import components, ext, model_hash
 from kavlen import Transform2D, Transform3D, Vec2, Vec3
-from transform_support import D2, D3, DIMS, exact_fields, transforms, with_extended_fields
+from transform_support import D2, D3, DIMS, exact_fields, numbered, transforms, with_extended_fields
 
 INF, NAN = float("inf"), float("nan")
 X, Y, Z, O = "\u23a1X: (", "\u23a2Y: (", "\u23a2Z: (", "\u23a3O: ("
-
-
-def numbered(dim):
-    return dim.cls(*[float(k + 1) for k in range(dim.field_count)])
 
 
 def with_field(dim, index, value):

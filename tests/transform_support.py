@@ -1,6 +1,7 @@
 """The two transform classes as the tests see them: their point class, their rows, and exact
 readers and models of their extended-precision fields."""
 
+import math
 from dataclasses import dataclass
 from fractions import Fraction
 
@@ -45,6 +46,23 @@ def exact_rows(t):
 
 def exact_fields(t):
     return [f for row in exact_rows(t) for f in row]
+
+
+def doubles(t):
+    """The fields of t rounded to double (signed zeros kept), in declaration order."""
+    dim = dim_of(t)
+    return [getattr(getattr(t, name), c) for name in dim.row_names for c in "xyz"[: dim.n]]
+
+
+def same(a, b):
+    """Equal float sequences, signed zeros told apart and NaN equal to NaN."""
+    return all((math.isnan(x) and math.isnan(y)) or (x == y and math.copysign(1, x) == math.copysign(1, y))
+               for x, y in zip(a, b, strict=True))
+
+
+def numbered(dim):
+    """The transform whose fields are 1, 2, 3, ... in declaration order."""
+    return dim.cls(*[float(k + 1) for k in range(dim.field_count)])
 
 
 def identity_fields(dim):
