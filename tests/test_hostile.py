@@ -16,7 +16,6 @@ a strict subclass surfaces as DeprecationWarning.
 import itertools
 import operator
 import warnings
-from dataclasses import dataclass
 from decimal import Decimal
 from fractions import Fraction
 
@@ -24,28 +23,15 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
-from kavlen import Transform2D, Transform3D, Vec2, Vec3, Vec4
+from conftest import POINT, ROW, TRANSFORMS, VECTORS
+from kavlen import Vec2, Vec3
+
+IDS = [row.name for row in VECTORS]
 
 
-@dataclass(frozen=True)
-class Kind:
-    """A class under test and the operators it has beyond + - * / and their in-place forms."""
+def settable_swizzles(row):
+    return ["".join(p) for p in itertools.permutations(row.letters)]
 
-    cls: type
-    typed_operators: tuple = ("@", "|")  # the right operand must be an instance of cls
-
-    @property
-    def letters(self):
-        return "xyzw"[: len(self.cls())]
-
-    @property
-    def settable_swizzles(self):
-        return ["".join(p) for p in itertools.permutations(self.letters)]
-
-
-# One line per class.
-KINDS = [Kind(Vec2), Kind(Vec3, ("@", "|", "^")), Kind(Vec4)]
-IDS = [k.cls.__name__ for k in KINDS]
 
 OPERATORS = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv,
              "@": operator.matmul, "|": operator.or_, "^": operator.xor}
@@ -134,13 +120,16 @@ ints = st.integers() | st.integers(min_value=-(2**1100), max_value=2**1100) | st
 
 
 @st.composite
-def vectors(draw, cls):
-    """A vector whose components may carry more than double precision."""
-    v = cls(*draw(st.lists(floats, min_size=len(cls()), max_size=len(cls()))))
-    return v / draw(st.sampled_from([1, 3, 7]))
+def vectors(draw, row):
+    """A vector of the row's class; a float vector's components may carry more than double precision."""
+    if row.family == "float":
+        v = row.cls(*draw(st.lists(floats, min_size=row.size, max_size=row.size)))
+        return v / draw(st.sampled_from([1, 3, 7]))
+    int64 = st.integers(min_value=-(2**63), max_value=2**63 - 1)
+    return row.cls(*draw(st.lists(int64, min_size=row.size, max_size=row.size)))
 
 
-any_vector = st.one_of([vectors(k.cls) for k in KINDS])
+any_vector = st.one_of([vectors(row) for row in VECTORS])
 values = st.one_of(
     floats,
     ints,
@@ -155,7 +144,7 @@ values = st.one_of(
 )
 
 hostile_settings = settings(max_examples=200, deadline=None, suppress_health_check=[HealthCheck.too_slow])
-per_class = pytest.mark.parametrize("kind", KINDS, ids=IDS)
+per_class = pytest.mark.parametrize("row", VECTORS, ids=IDS)
 
 
 def attempt(call):
@@ -181,71 +170,71 @@ def iterator_state(it, letters):
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_construction_and_reinitialisation(kind, data):
-    n = len(kind.letters)
+def test_construction_and_reinitialisation(row, data):
+    n = row.size
     args = data.draw(st.lists(values, max_size=n + 1), label="args")
     keywords = data.draw(st.dictionaries(st.sampled_from(["x", "p0", "other"]), values, max_size=1), label="kw")
-    ok, result = attempt(lambda: kind.cls(*args, **keywords))
+    ok, result = attempt(lambda: row.cls(*args, **keywords))
     if ok:
-        assert type(result) is kind.cls
+        assert type(result) is row.cls
 
-    v = data.draw(vectors(kind.cls), label="v")
-    before = state(v, kind.letters)
+    v = data.draw(vectors(row), label="v")
+    before = state(v, row.letters)
     ok, result = attempt(lambda: v.__init__(*args, **keywords))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
 
     # the iterator class ignores every argument
-    it = type(iter(v))(*args, **keywords)
+    it = row.iterator(*args, **keywords)
     assert list(it) == [0.0] * n
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_binary_operators_leave_operands_alone(kind, data):
-    symbol = data.draw(st.sampled_from(["+", "-", "*", "/", *kind.typed_operators]), label="op")
-    v = data.draw(vectors(kind.cls), label="v")
-    other = data.draw(values | vectors(kind.cls), label="other")
-    before = state(v, kind.letters)
-    other_before = state(other, kind.letters) if type(other) is kind.cls else None
+def test_binary_operators_leave_operands_alone(row, data):
+    symbol = data.draw(st.sampled_from(["+", "-", "*", "/", *row.typed_operators]), label="op")
+    v = data.draw(vectors(row), label="v")
+    other = data.draw(values | vectors(row), label="other")
+    before = state(v, row.letters)
+    other_before = state(other, row.letters) if type(other) is row.cls else None
 
     ok, result = attempt(lambda: OPERATORS[symbol](v, other))
     if ok:
-        assert isinstance(result, (kind.cls, float))
+        assert isinstance(result, (row.cls, float))
     attempt(lambda: OPERATORS[symbol](other, v))  # reflected: declined or the other operand's own answer
 
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
     if other_before is not None:
-        assert state(other, kind.letters) == other_before
+        assert state(other, row.letters) == other_before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_failed_in_place_operator_changes_nothing(kind, data):
+def test_failed_in_place_operator_changes_nothing(row, data):
     symbol = data.draw(st.sampled_from(list(IN_PLACE)), label="op")
-    v = data.draw(vectors(kind.cls), label="v")
-    other = data.draw(values | vectors(kind.cls), label="other")
-    before = state(v, kind.letters)
+    v = data.draw(vectors(row), label="v")
+    other = data.draw(values | vectors(row), label="other")
+    before = state(v, row.letters)
 
     ok, result = attempt(lambda: IN_PLACE[symbol](v, other))
     if ok:
         assert result is v
     else:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_is_close_and_distances(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    other = data.draw(values | vectors(kind.cls), label="other")
+def test_is_close_and_distances(row, data):
+    v = data.draw(vectors(row), label="v")
+    other = data.draw(values | vectors(row), label="other")
     tolerances = data.draw(st.lists(values | floats, max_size=3), label="tolerances")
     keywords = data.draw(st.dictionaries(st.sampled_from(["rel_tol", "abs_tol", "other", "tol"]), values,
                                          max_size=2), label="keywords")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
     ok, result = attempt(lambda: v.is_close(other, *tolerances, **keywords))
     if ok:
@@ -254,43 +243,43 @@ def test_is_close_and_distances(kind, data):
         ok, result = attempt(lambda: method(other))
         if ok:
             assert type(result) is float
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_item_access(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    key = data.draw(values | st.integers(-1, len(kind.letters)), label="key")
+def test_item_access(row, data):
+    v = data.draw(vectors(row), label="v")
+    key = data.draw(values | st.integers(-1, row.size), label="key")
     value = data.draw(values, label="value")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
     ok, result = attempt(lambda: v[key])
     if ok:
         assert type(result) is float
     ok, _ = attempt(lambda: v.__setitem__(key, value))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
 
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
     with pytest.raises(NotImplementedError):
         del v[key]
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_component_assignment(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    letter = data.draw(st.sampled_from(kind.letters), label="letter")
+def test_component_assignment(row, data):
+    v = data.draw(vectors(row), label="v")
+    letter = data.draw(st.sampled_from(row.letters), label="letter")
     value = data.draw(values, label="value")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
     ok, _ = attempt(lambda: setattr(v, letter, value))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
     elif type(value) in (float, int, bool):
         assert repr(getattr(v, letter)) == repr(float(value))
 
@@ -298,34 +287,34 @@ def test_component_assignment(kind, data):
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_swizzle_assignment(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    word = data.draw(st.sampled_from(kind.settable_swizzles) | st.sampled_from(["xx", "xo", "lx", "xyl"]),
+def test_swizzle_assignment(row, data):
+    v = data.draw(vectors(row), label="v")
+    word = data.draw(st.sampled_from(settable_swizzles(row)) | st.sampled_from(["xx", "xo", "lx", "xyl"]),
                      label="word")
-    value = data.draw(values | vectors(kind.cls), label="value")
-    before = state(v, kind.letters)
+    value = data.draw(values | vectors(row), label="value")
+    before = state(v, row.letters)
 
     ok, _ = attempt(lambda: setattr(v, word, value))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
     else:
-        assert word in kind.settable_swizzles and type(value) is kind.cls
+        assert word in settable_swizzles(row) and type(value) is row.cls
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_iterator_component_assignment(kind, data):
-    it = iter(data.draw(vectors(kind.cls), label="v"))
-    for _ in range(data.draw(st.integers(0, len(kind.letters)), label="advance")):
+def test_iterator_component_assignment(row, data):
+    it = iter(data.draw(vectors(row), label="v"))
+    for _ in range(data.draw(st.integers(0, row.size), label="advance")):
         next(it)
-    letter = data.draw(st.sampled_from(kind.letters), label="letter")
+    letter = data.draw(st.sampled_from(row.letters), label="letter")
     value = data.draw(values, label="value")
-    before = iterator_state(it, kind.letters)
+    before = iterator_state(it, row.letters)
 
     ok, _ = attempt(lambda: setattr(it, letter, value))
     if not ok:
-        assert iterator_state(it, kind.letters) == before
+        assert iterator_state(it, row.letters) == before
     ok, _ = attempt(lambda: it.__length_hint__(value))
     assert not ok
 
@@ -333,51 +322,49 @@ def test_iterator_component_assignment(kind, data):
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_comparisons_never_consult_the_other_operand(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
+def test_comparisons_never_consult_the_other_operand(row, data):
+    v = data.draw(vectors(row), label="v")
     other = data.draw(values, label="other")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
-    if type(other) is not kind.cls:
+    if type(other) is not row.cls:
         assert (v == other) is False
         assert (v != other) is True
     for compare in (operator.lt, operator.le, operator.gt, operator.ge):
         ok, _ = attempt(lambda: compare(v, other))
         assert not ok
     attempt(lambda: other in v)  # compares the other object with floats: its own __eq__ may raise
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
 
 
 # --- transforms ------------------------------------------------------------------------
 
 
-@dataclass(frozen=True)
-class TransformKind:
-    cls: type
-    point: type
-
-    @property
-    def n(self):
-        return len(self.point())
-
-    @property
-    def rows(self):
-        return ("x", "y", "z", "origin") if self.n == 3 else ("x", "y", "origin")
+def point_row(row):
+    """The vector row a transform row maps."""
+    return ROW[POINT[row.cls]]
 
 
-TRANSFORM_KINDS = [TransformKind(Transform2D, Vec2), TransformKind(Transform3D, Vec3)]
-per_transform = pytest.mark.parametrize("kind", TRANSFORM_KINDS, ids=lambda k: k.cls.__name__)
+def row_names(row):
+    return ("x", "y", "z", "origin") if row.size == 3 else ("x", "y", "origin")
+
+
+def other_point_row(row):
+    return ROW[Vec3 if row.size == 2 else Vec2]
+
+
+per_transform = pytest.mark.parametrize("kind", TRANSFORMS, ids=repr)
 TRANSFORM_ALLOWED = ALLOWED + (IndexError,)
 
 
 @st.composite
 def transforms(draw, kind):
     """A transform whose fields may carry more than double precision."""
-    rows = [draw(vectors(kind.point)) for _ in range(kind.n + 1)]
+    rows = [draw(vectors(point_row(kind))) for _ in range(kind.size + 1)]
     return kind.cls(*rows)
 
 
-any_transform = st.one_of([transforms(k) for k in TRANSFORM_KINDS])
+any_transform = st.one_of([transforms(k) for k in TRANSFORMS])
 transform_values = values | any_transform
 
 
@@ -393,16 +380,16 @@ def attempt_on_transform(call):
 def transform_state(t):
     """Every bit of a transform that Python can see: the printed form, the hash and each
     field's significand (through its exact row property and a swizzle with a zero)."""
-    kind = next(k for k in TRANSFORM_KINDS if type(t) is k.cls)
-    return repr(t), hash(t), tuple(hash(getattr(getattr(t, row), c + "o")) for row in kind.rows
-                                   for c in "xyz"[: kind.n])
+    kind = ROW[type(t)]
+    return repr(t), hash(t), tuple(hash(getattr(getattr(t, name), c + "o")) for name in row_names(kind)
+                                   for c in kind.letters)
 
 
 @per_transform
 @hostile_settings
 @given(data=st.data())
 def test_transform_construction_and_reinitialisation(kind, data):
-    count = kind.n * (kind.n + 1)
+    count = kind.size * (kind.size + 1)
     args = data.draw(st.lists(transform_values, max_size=count + 1), label="args")
     keywords = data.draw(st.dictionaries(st.sampled_from(["p0", "x"]), values, max_size=1), label="kw")
     ok, result = attempt_on_transform(lambda: kind.cls(*args, **keywords))
@@ -420,9 +407,9 @@ def test_transform_construction_and_reinitialisation(kind, data):
 @given(data=st.data())
 def test_transform_static_constructors(kind, data):
     name = data.draw(st.sampled_from(["translating", "rotating", "scaling"]), label="name")
-    args = data.draw(st.lists(transform_values | vectors(kind.point), max_size=4), label="args")
+    args = data.draw(st.lists(transform_values | vectors(point_row(kind)), max_size=4), label="args")
     keywords = data.draw(st.dictionaries(st.sampled_from(["origin", "axis", "angle"]),
-                                         transform_values | vectors(kind.point), max_size=2), label="kw")
+                                         transform_values | vectors(point_row(kind)), max_size=2), label="kw")
     ok, result = attempt_on_transform(lambda: getattr(kind.cls, name)(*args, **keywords))
     if ok:
         assert type(result) is kind.cls
@@ -433,7 +420,7 @@ def test_transform_static_constructors(kind, data):
 @given(data=st.data())
 def test_transform_operators_leave_operands_alone(kind, data):
     t = data.draw(transforms(kind), label="t")
-    other = data.draw(transform_values | transforms(kind) | vectors(kind.point), label="other")
+    other = data.draw(transform_values | transforms(kind) | vectors(point_row(kind)), label="other")
     symbol = data.draw(st.sampled_from(["call", "*", "@", "@=", "~", "v*t"]), label="op")
     before = transform_state(t)
     other_before = transform_state(other) if type(other) is kind.cls else None
@@ -460,13 +447,13 @@ def test_transform_operators_leave_operands_alone(kind, data):
 @given(data=st.data())
 def test_transform_rows_and_properties(kind, data):
     t = data.draw(transforms(kind), label="t")
-    key = data.draw(values | st.integers(-1, kind.n + 1), label="key")
-    value = data.draw(values | vectors(kind.point) | vectors(Vec2 if kind.n == 3 else Vec3), label="value")
-    name = data.draw(st.sampled_from(kind.rows + (("rotation", "scale", "determinant") if kind.n == 2
+    key = data.draw(values | st.integers(-1, kind.size + 1), label="key")
+    value = data.draw(values | vectors(point_row(kind)) | vectors(other_point_row(kind)), label="value")
+    name = data.draw(st.sampled_from(row_names(kind) + (("rotation", "scale", "determinant") if kind.size == 2
                                                    else ("determinant",))), label="name")
     ok, result = attempt_on_transform(lambda: t[key])
     if ok:
-        assert type(result) is kind.point
+        assert type(result) is POINT[kind.cls]
     for change in (lambda: t.__setitem__(key, value), lambda: setattr(t, name, value)):
         before = transform_state(t)
         ok, _ = attempt_on_transform(change)
@@ -484,7 +471,7 @@ def test_transform_rows_and_properties(kind, data):
 @given(data=st.data())
 def test_transform_edits_and_is_close(kind, data):
     t = data.draw(transforms(kind), label="t")
-    args = data.draw(st.lists(transform_values | vectors(kind.point), max_size=3), label="args")
+    args = data.draw(st.lists(transform_values | vectors(point_row(kind)), max_size=3), label="args")
     keywords = data.draw(st.dictionaries(st.sampled_from(["rel_tol", "abs_tol", "angle"]), values, max_size=1),
                          label="kw")
     method = data.draw(st.sampled_from(["translate_ip", "scale_ip", "rotate_ip", "translated", "scaled",

@@ -18,11 +18,11 @@ import gc
 import sys
 from array import array
 from dataclasses import dataclass, field
-from typing import Callable
 
 import pytest
 
-from kavlen import Transform2D, Transform3D, Vec2, Vec3, Vec4
+from conftest import POINT, TRANSFORMS, VECTORS
+from kavlen import Transform2D, Transform3D, Vec3
 
 ROUNDS = 20_000
 WARM_UP = 2_000
@@ -30,30 +30,32 @@ BLOCK_SLACK = ROUNDS // 1000  # a leak of one block per call keeps ROUNDS
 REFCOUNT_SLACK = 8  # the interpreter moves a few references to None and small ints
 
 
-@dataclass(frozen=True)
-class Row:
-    """A vector class and the argument tuples of each of its constructor forms."""
-
-    cls: type
-    forms: Callable[[], list]
-
-    @property
-    def size(self):
-        return len(self.cls())
-
-    @property
-    def letters(self):
-        return "xyzw"[: self.size]
+def sample_number(row):
+    """A number that every vector of the row's family accepts as a component."""
+    return 2.5 if row.family == "float" else 3
 
 
-# One row per class; a new vector class is one more line.
-ROWS = [
-    Row(Vec2, lambda: [(), (None,), (2.5,), (1, 2.5), (Vec2(1, 2),)]),
-    Row(Vec3, lambda: [(), (None,), (2.5,), (1, 2.5, 3), (Vec3(1, 2, 3),), (1.5, Vec2(1, 2)), (Vec2(1, 2), 3)]),
-    Row(Vec4, lambda: [(), (None,), (2.5,), (1, 2.5, 3, 4), (Vec4(1, 2, 3, 4),), (1, Vec3(1, 2, 3)),
-                       (1, Vec2(1, 2), 4), (1, 2, Vec2(3, 4)), (Vec2(1, 2), Vec2(3, 4)), (Vec2(1, 2), 3, 4),
-                       (Vec3(1, 2, 3), 4)]),
-]
+def compositions(n):
+    """Every way of writing n as an ordered sum of positive parts."""
+    if n == 0:
+        yield ()
+        return
+    for first in range(1, n + 1):
+        for rest in compositions(n - first):
+            yield (first, *rest)
+
+
+def constructor_forms(row):
+    """The argument tuples of every constructor form of a vector class: nothing, None, one
+    number, a number per component, a copy, and every mix of numbers and shorter vectors
+    of the same family that fills the components."""
+    shorter = {r.size: r.cls for r in VECTORS if r.family == row.family and r.size < row.size}
+    number = sample_number(row)
+    forms = [(), (None,), (number,), (1, number, *range(3, row.size + 1)), (row.cls(*range(row.size)),)]
+    for parts in compositions(row.size):
+        if len(parts) > 1 and any(k > 1 for k in parts):
+            forms.append(tuple(shorter[k](*range(k)) if k > 1 else k for k in parts))
+    return forms
 
 
 class Unprintable:
@@ -67,11 +69,11 @@ class Unprintable:
 class Context:
     """The objects a case works on, built once per test and watched for reference drift."""
 
-    row: Row
+    row: object
     v: object = None
     w: object = None
     it: object = None
-    number: float = 2.5
+    number: object = None
     integer: int = 7
     text: str = "not a number"
     huge: int = 10**400
@@ -80,11 +82,12 @@ class Context:
 
     def __post_init__(self):
         cls, n = self.row.cls, self.row.size
-        self.v = cls(*[float(k + 1) for k in range(n)])
-        self.w = cls(*[float(2 * k + 3) for k in range(n)])
+        self.v = cls(*range(1, n + 1))
+        self.w = cls(*range(3, 2 * n + 3, 2))
         self.it = iter(self.v)
+        self.number = sample_number(self.row)
         self.unprintable = Unprintable()
-        self.args = self.row.forms()
+        self.args = constructor_forms(self.row)
 
     @property
     def letters(self):
@@ -92,7 +95,7 @@ class Context:
 
     def watched(self):
         row = self.row
-        objects = [row.cls, type(self.it), None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
+        objects = [row.cls, row.iterator, None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
                    self.integer, self.text, self.huge, self.unprintable]
         for args in self.args:
             objects.extend(a for a in args if a is not None)
@@ -228,7 +231,6 @@ def metrics(c):
     c.v.distance_sqr_to(c.w)
     c.v.length
     c.v.length_sqr
-    c.v.normalized
 
 
 def approximate(c):
@@ -239,12 +241,8 @@ def approximate(c):
     c.v.is_close(c.v, abs_tol=0)
 
 
-def cross(c):
-    if c.row.size == 3:
-        c.v ^ c.w
-
-
-# (name, case): each case is called with a Context for every class in ROWS.
+# (name, case): each case is called with a Context for every vector class; the classes
+# with a cross product and the float classes have a few more below.
 CASES = [
     ("construct every form", construct_every_form),
     ("re-initialise every form", reinitialise_every_form),
@@ -258,7 +256,6 @@ CASES = [
     ("*=", in_place(imul)),
     ("/=", in_place(idiv)),
     ("metrics", metrics),
-    ("cross product", cross),
     ("is_close", approximate),
     ("swizzle reads", swizzle_reads),
     ("swizzle writes", swizzle_writes),
@@ -308,6 +305,20 @@ CASES = [
     ("__length_hint__ argument", raising(TypeError, lambda c: c.it.__length_hint__(c.integer))),
     ("__length_hint__ keyword", raising(TypeError, lambda c: c.it.__length_hint__(n=c.integer))),
 ]
+CROSS_CASES = [
+    ("cross product", lambda c: c.v ^ c.w),
+    ("typed parameter ^", raising(TypeError, lambda c: c.v ^ c.number)),
+]
+FLOAT_CASES = [
+    ("normalized", lambda c: c.v.normalized),
+]
+
+
+def cases_of(row):
+    return CASES + (CROSS_CASES if row.cross else []) + (FLOAT_CASES if row.family == "float" else [])
+
+
+PARAMETERS = [(row, name, case) for row in VECTORS for name, case in cases_of(row)]
 
 
 def snapshot(watched, into):
@@ -336,8 +347,7 @@ def assert_no_leak(case, c, watched):
     assert not drift, f"reference counts drifted (before, after): {drift}"
 
 
-@pytest.mark.parametrize("name, case", CASES, ids=[name for name, _ in CASES])
-@pytest.mark.parametrize("row", ROWS, ids=lambda row: row.cls.__name__)
+@pytest.mark.parametrize("row, name, case", PARAMETERS, ids=[f"{row.name}-{name}" for row, name, _ in PARAMETERS])
 def test_repeated_operation_leaks_nothing(row, name, case):
     c = Context(row)
     assert_no_leak(case, c, c.watched())
@@ -346,32 +356,14 @@ def test_repeated_operation_leaks_nothing(row, name, case):
 # --- transforms ---------------------------------------------------------------------
 
 
-@dataclass(frozen=True)
-class TransformRow:
-    """A transform class, its point class and the rotation arguments of its edits."""
-
-    cls: type
-    point: type
-    rotation: Callable[[], tuple]
-
-    @property
-    def n(self):
-        return len(self.point())
-
-    @property
-    def fields(self):
-        return self.n * (self.n + 1)
-
-
-TRANSFORM_ROWS = [
-    TransformRow(Transform2D, Vec2, lambda: (0.5,)),
-    TransformRow(Transform3D, Vec3, lambda: (Vec3(0, 0.6, 0.8), 0.5)),
-]
+def rotation_arguments(row):
+    """What rotating, rotate_ip and rotated take after their class: an angle, or an axis and one."""
+    return (0.5,) if row.size == 2 else (Vec3(0, 0.6, 0.8), 0.5)
 
 
 @dataclass
 class TransformContext:
-    row: TransformRow
+    row: object
     t: object = None
     u: object = None
     p: object = None
@@ -381,16 +373,28 @@ class TransformContext:
     huge: int = 10**400
     unprintable: object = None
 
+    @property
+    def n(self):
+        return self.row.size
+
+    @property
+    def fields(self):
+        return self.n * (self.n + 1)
+
+    @property
+    def point(self):
+        return POINT[self.row.cls]
+
     def __post_init__(self):
-        cls, n = self.row.cls, self.row.n
-        self.t = cls(*[float(k + 1) for k in range(self.row.fields)])
-        self.u = cls.scaling(self.row.point(*[2.0] * n), self.row.point(*[1.0] * n))
-        self.p = self.row.point(*[0.5] * n)
-        self.rotation = self.row.rotation()
+        cls, n = self.row.cls, self.n
+        self.t = cls(*[float(k + 1) for k in range(self.fields)])
+        self.u = cls.scaling(self.point(*[2.0] * n), self.point(*[1.0] * n))
+        self.p = self.point(*[0.5] * n)
+        self.rotation = rotation_arguments(self.row)
         self.unprintable = Unprintable()
 
     def watched(self):
-        return [self.row.cls, self.row.point, None, True, False, self.t, self.u, self.p, *self.rotation,
+        return [self.row.cls, self.point, None, True, False, self.t, self.u, self.p, *self.rotation,
                 self.number, self.text, self.huge, self.unprintable]
 
 
@@ -399,9 +403,9 @@ def transform_construction(c):
     cls()
     cls(None)
     cls(c.t)
-    cls(*[c.number] * c.row.fields)
-    cls(*[7] * c.row.fields)
-    cls(*[p] * (c.row.n + 1))
+    cls(*[c.number] * c.fields)
+    cls(*[7] * c.fields)
+    cls(*[p] * (c.n + 1))
     c.u.__init__(c.t)
     cls.translating(p)
     cls.scaling(p)
@@ -437,7 +441,7 @@ def transform_values(c):
 
 
 def transform_rows(c):
-    for k in range(c.row.n + 1):
+    for k in range(c.n + 1):
         c.u[k] = c.t[k]
     c.t[1.9]
     list(c.t)
@@ -447,10 +451,10 @@ def transform_rows(c):
 
 
 def transform_properties(c):
-    names = ("x", "y", "z", "origin") if c.row.n == 3 else ("x", "y", "origin")
+    names = ("x", "y", "z", "origin") if c.n == 3 else ("x", "y", "origin")
     for name in names:
         setattr(c.u, name, getattr(c.t, name))
-    if c.row.n == 2:
+    if c.n == 2:
         c.u.rotation = c.u.rotation
         c.u.scale = c.u.scale
 
@@ -474,18 +478,18 @@ TRANSFORM_CASES = [
     ("edits", transform_edits),
     # error paths
     ("constructor overload error", raising(TypeError, lambda c: c.row.cls(c.text))),
-    ("constructor overload error, last position", raising(TypeError, lambda c: c.row.cls(*[1] * (c.row.fields - 1), c.text))),
+    ("constructor overload error, last position", raising(TypeError, lambda c: c.row.cls(*[1] * (c.fields - 1), c.text))),
     ("constructor overload error whose format fails", raising(ValueError, lambda c: c.row.cls(c.unprintable))),
-    ("constructor overflow", raising(OverflowError, lambda c: c.row.cls(*[1] * (c.row.fields - 1), c.huge))),
-    ("constructor argument count", raising(TypeError, lambda c: c.row.cls(*[1] * (c.row.fields + 1)))),
+    ("constructor overflow", raising(OverflowError, lambda c: c.row.cls(*[1] * (c.fields - 1), c.huge))),
+    ("constructor argument count", raising(TypeError, lambda c: c.row.cls(*[1] * (c.fields + 1)))),
     ("constructor keyword", raising(TypeError, lambda c: c.row.cls(p0=c.number))),
     ("call overload error", raising(TypeError, lambda c: c.t(c.text))),
     ("call keyword", raising(TypeError, lambda c: c.t(c.p, p0=1))),
     ("typed parameter *", raising(TypeError, lambda c: c.t * c.number)),
     ("typed parameter @=", raising(TypeError, lambda c: c.t.__imatmul__(c.p))),
     ("reflected operand declined", raising(TypeError, lambda c: c.number * c.t)),
-    ("vector times wrong transform", raising(TypeError, lambda c: c.p * (Transform3D() if c.row.n == 2 else Transform2D()))),
-    ("row out of range", raising(IndexError, lambda c: c.t[c.row.n + 1])),
+    ("vector times wrong transform", raising(TypeError, lambda c: c.p * (Transform3D() if c.n == 2 else Transform2D()))),
+    ("row out of range", raising(IndexError, lambda c: c.t[c.n + 1])),
     ("row write out of range", raising(IndexError, lambda c: c.t.__setitem__(-1, c.p))),
     ("row index of wrong type", raising(TypeError, lambda c: c.t[c.text])),
     ("row value of wrong type", raising(TypeError, lambda c: c.t.__setitem__(0, c.number))),
@@ -502,7 +506,7 @@ TRANSFORM_CASES = [
 
 
 @pytest.mark.parametrize("name, case", TRANSFORM_CASES, ids=[name for name, _ in TRANSFORM_CASES])
-@pytest.mark.parametrize("row", TRANSFORM_ROWS, ids=lambda row: row.cls.__name__)
+@pytest.mark.parametrize("row", TRANSFORMS, ids=repr)
 def test_repeated_transform_operation_leaks_nothing(row, name, case):
     c = TransformContext(row)
     assert_no_leak(case, c, c.watched())

@@ -14,13 +14,11 @@ from itertools import permutations, product
 
 import pytest
 
+from conftest import FLOAT_CLASSES as CLASSES, FLOAT_VECTORS, ROW, comps, full_name
 from kavlen import Vec2, Vec3, Vec4
 
-CLASSES = [Vec2, Vec3, Vec4]
-COMPONENTS = {Vec2: "xy", Vec3: "xyz", Vec4: "xyzw"}
-RESULT_CLASS = {2: Vec2, 3: Vec3, 4: Vec4}
+RESULT_CLASS = {row.size: row.cls for row in FLOAT_VECTORS}
 SWIZZLE_COUNT = {Vec2: 308, Vec3: 747, Vec4: 1520}
-FULL_NAME = {cls: f"kavlen._kavlen.{cls.__name__}" for cls in CLASSES}
 
 # Numerators of the "thirds" source vector: every component is n/3, which is
 # not representable as a double, so only a bit-exact copy of the extended
@@ -34,7 +32,7 @@ SPECIAL = {"x": -0.0, "y": -math.nan, "z": -math.inf, "w": math.inf, "o": 0.0, "
 
 
 def swizzle_words(cls):
-    alphabet = COMPONENTS[cls] + "ol"
+    alphabet = ROW[cls].letters + "ol"
     return [
         "".join(letters)
         for n in (2, 3, 4)
@@ -44,24 +42,20 @@ def swizzle_words(cls):
 
 
 def settable_words(cls):
-    return ["".join(p) for p in permutations(COMPONENTS[cls])]
+    return ["".join(p) for p in permutations(ROW[cls].letters)]
 
 
 def thirds(cls, numerators=NUMERATOR):
-    return cls(*(numerators[c] for c in COMPONENTS[cls])) / 3
+    return cls(*(numerators[c] for c in ROW[cls].letters)) / 3
 
 
 def bits(f):
     return struct.pack("<d", f)
 
 
-def components(v):
-    return tuple(getattr(v, c) for c in COMPONENTS[type(v)])
-
-
 def state(v):
     """Bit pattern of the components (as doubles) plus the extended-precision hash."""
-    return tuple(bits(c) for c in components(v)), hash(v)
+    return tuple(bits(c) for c in comps(v)), hash(v)
 
 
 def attribute_error(action):
@@ -79,7 +73,7 @@ def test_property_table_lists_swizzles_in_alphabet_order(cls):
     properties = [
         name for name, d in cls.__dict__.items() if isinstance(d, types.GetSetDescriptorType)
     ]
-    assert properties == ["length", "length_sqr", "normalized", *words, *COMPONENTS[cls]]
+    assert properties == ["length", "length_sqr", "normalized", *words, *ROW[cls].letters]
     documented = [w for w in words if cls.__dict__[w].__doc__ is not None]
     assert documented == []
 
@@ -87,7 +81,7 @@ def test_property_table_lists_swizzles_in_alphabet_order(cls):
 @pytest.mark.parametrize("cls", CLASSES)
 def test_every_swizzle_reads_exact_copies_and_constants(cls):
     source = thirds(cls)
-    special = cls(*(SPECIAL[c] for c in COMPONENTS[cls]))
+    special = cls(*(SPECIAL[c] for c in ROW[cls].letters))
     before = state(source), state(special)
     failures = []
     for word in swizzle_words(cls):
@@ -121,7 +115,7 @@ def test_only_permutations_of_all_components_are_settable(cls):
             setattr(v, word, donor)
             # Letter k names the target of the donor's component k.
             got = [getattr(v, c) for c in word]
-            if got != list(components(donor)):
+            if got != list(comps(donor)):
                 failures.append(f"{word}: after assignment {v!r}")
             back = getattr(v, word)
             if back != donor or hash(back) != hash(donor):
@@ -150,7 +144,7 @@ def test_only_permutations_of_all_components_are_settable(cls):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_names_outside_the_alphabet_rule_are_not_attributes(cls):
-    members = set(swizzle_words(cls)) | set(COMPONENTS[cls])
+    members = set(swizzle_words(cls)) | set(ROW[cls].letters)
     v = cls()
     wrong = []
     # Every word of one to five letters over the largest alphabet: covers the
@@ -176,20 +170,20 @@ def test_assigning_a_non_member_raises_attribute_error(cls, name):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_identity_swizzle_keeps_extended_precision(cls):
-    v = cls(*[1] * len(COMPONENTS[cls])) / 3
-    copy = getattr(v, COMPONENTS[cls])
+    v = cls(*[1] * ROW[cls].size) / 3
+    copy = getattr(v, ROW[cls].letters)
     assert copy is not v
     assert copy == v and hash(copy) == hash(v)
     # Rebuilding from the Python floats rounds to double: same value, other hash.
-    rebuilt = cls(*components(v))
+    rebuilt = cls(*comps(v))
     assert rebuilt == v and hash(rebuilt) != hash(v)
 
 
 @pytest.mark.parametrize("cls, word", [(Vec2, "xyo"), (Vec3, "xyzo")])
 def test_swizzle_copy_differs_from_the_double_rounded_value(cls, word):
-    v = cls(*[1] * len(COMPONENTS[cls])) / 3
+    v = cls(*[1] * ROW[cls].size) / 3
     longer = getattr(v, word)
-    rounded = type(longer)(*components(v), 0)
+    rounded = type(longer)(*comps(v), 0)
     assert (longer - rounded).x == 683 * 2.0**-65
 
 
@@ -229,12 +223,12 @@ SELF_ASSIGNMENT = {
 def test_self_assignment_writes_letter_by_letter(cls):
     table = SELF_ASSIGNMENT[cls]
     assert sorted(table) == sorted(settable_words(cls))
-    start = tuple(range(1, len(COMPONENTS[cls]) + 1))
+    start = tuple(range(1, ROW[cls].size + 1))
     got = {}
     for word in table:
         v = cls(*start)
         setattr(v, word, v)
-        got[word] = components(v)
+        got[word] = comps(v)
     assert got == {w: tuple(map(float, r)) for w, r in table.items()}
 
 
@@ -243,14 +237,14 @@ class Plain:
 
 
 def refused_values(cls):
-    n = len(COMPONENTS[cls])
+    n = ROW[cls].size
     others = [c for c in CLASSES if c is not cls]
     return [
         (None, "NoneType"),
         (tuple(range(n)), "tuple"),
         (5, "int"),
         (Plain(), "Plain"),
-        *[(other(), FULL_NAME[other]) for other in others],
+        *[(other(), full_name(other)) for other in others],
     ]
 
 
@@ -261,7 +255,7 @@ def refused_values(cls):
 def test_settable_swizzle_accepts_only_its_own_class(cls, value, type_name):
     message = (
         f"Argument 'vec' has incorrect type "
-        f"(expected {FULL_NAME[cls]}, got {type_name})"
+        f"(expected {full_name(cls)}, got {type_name})"
     )
     for word in settable_words(cls):
         v = thirds(cls)

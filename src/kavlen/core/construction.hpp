@@ -12,8 +12,10 @@ enum class FastPath { NotTaken, Done, Failed };
 // Every type is checked before the first conversion, as in the full dispatch.
 template <int Count>
 FastPath floats_from_exact_numbers(PyObject* const* args, py_float (&values)[Count]) noexcept {
-    for (int k = 0; k < Count; ++k)
-        if (!PyFloat_CheckExact(args[k]) && !PyLong_CheckExact(args[k])) return FastPath::NotTaken;
+    for (int k = 0; k < Count; ++k) {
+        if (PyFloat_CheckExact(args[k])) [[likely]] continue;
+        if (!PyLong_CheckExact(args[k])) return FastPath::NotTaken;
+    }
     for (int k = 0; k < Count; ++k) {
         if (PyFloat_CheckExact(args[k])) [[likely]] {
             values[k] = PyFloat_AS_DOUBLE(args[k]);
