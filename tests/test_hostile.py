@@ -23,7 +23,7 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
-from conftest import POINT, ROW, TRANSFORMS, VECTORS
+from conftest import ROW, TRANSFORMS, VECTORS
 from kavlen import Vec2, Vec3
 
 IDS = [row.name for row in VECTORS]
@@ -342,11 +342,7 @@ def test_comparisons_never_consult_the_other_operand(row, data):
 
 def point_row(row):
     """The vector row a transform row maps."""
-    return ROW[POINT[row.cls]]
-
-
-def row_names(row):
-    return ("x", "y", "z", "origin") if row.size == 3 else ("x", "y", "origin")
+    return ROW[row.point]
 
 
 def other_point_row(row):
@@ -381,7 +377,7 @@ def transform_state(t):
     """Every bit of a transform that Python can see: the printed form, the hash and each
     field's significand (through its exact row property and a swizzle with a zero)."""
     kind = ROW[type(t)]
-    return repr(t), hash(t), tuple(hash(getattr(getattr(t, name), c + "o")) for name in row_names(kind)
+    return repr(t), hash(t), tuple(hash(getattr(getattr(t, name), c + "o")) for name in kind.row_names
                                    for c in kind.letters)
 
 
@@ -449,11 +445,11 @@ def test_transform_rows_and_properties(kind, data):
     t = data.draw(transforms(kind), label="t")
     key = data.draw(values | st.integers(-1, kind.size + 1), label="key")
     value = data.draw(values | vectors(point_row(kind)) | vectors(other_point_row(kind)), label="value")
-    name = data.draw(st.sampled_from(row_names(kind) + (("rotation", "scale", "determinant") if kind.size == 2
+    name = data.draw(st.sampled_from(kind.row_names + (("rotation", "scale", "determinant") if kind.size == 2
                                                    else ("determinant",))), label="name")
     ok, result = attempt_on_transform(lambda: t[key])
     if ok:
-        assert type(result) is POINT[kind.cls]
+        assert type(result) is kind.point
     for change in (lambda: t.__setitem__(key, value), lambda: setattr(t, name, value)):
         before = transform_state(t)
         ok, _ = attempt_on_transform(change)

@@ -21,7 +21,7 @@ from dataclasses import dataclass, field
 
 import pytest
 
-from conftest import POINT, TRANSFORMS, VECTORS
+from conftest import TRANSFORMS, VECTORS
 from kavlen import Transform2D, Transform3D, Vec3
 
 ROUNDS = 20_000
@@ -379,11 +379,11 @@ class TransformContext:
 
     @property
     def fields(self):
-        return self.n * (self.n + 1)
+        return self.row.field_count
 
     @property
     def point(self):
-        return POINT[self.row.cls]
+        return self.row.point
 
     def __post_init__(self):
         cls, n = self.row.cls, self.n
@@ -451,8 +451,7 @@ def transform_rows(c):
 
 
 def transform_properties(c):
-    names = ("x", "y", "z", "origin") if c.n == 3 else ("x", "y", "origin")
-    for name in names:
+    for name in c.row.row_names:
         setattr(c.u, name, getattr(c.t, name))
     if c.n == 2:
         c.u.rotation = c.u.rotation

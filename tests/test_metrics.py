@@ -14,8 +14,7 @@ import pytest
 from hypothesis import assume, given, settings
 from hypothesis import strategies as st
 
-from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, comps, full_name, mk
-from extended_model import ext, ext_sqrt, exact, model_hash
+from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, comps, exact, ext, ext_sqrt, full_name, mk, model_hash
 from kavlen import Vec2, Vec3, Vec4
 
 INF = float("inf")

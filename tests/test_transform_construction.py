@@ -9,9 +9,13 @@ from fractions import Fraction
 
 import pytest
 
-from extended_model import components, ext, model_hash, view
+from conftest import (
+    TRANSFORMS, components, doubles, exact_fields, ext, identity_fields, model_hash, same, view,
+    with_extended_fields,
+)
 from kavlen import Transform2D, Transform3D, Vec2, Vec3
-from transform_support import D3, DIMS, doubles, exact_fields, identity_fields, same, with_extended_fields
+
+T2D, T3D = TRANSFORMS  # the rows of Transform2D and Transform3D in the class table
 
 H = Fraction(1, 2)
 
@@ -19,7 +23,7 @@ H = Fraction(1, 2)
 # --- allocation and the four forms ------------------------------------------
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_empty_form_is_the_identity_and_allocation_is_all_zero(dim):
     assert doubles(dim.cls()) == identity_fields(dim)
     assert doubles(dim.cls(None)) == identity_fields(dim)
@@ -31,7 +35,7 @@ def test_empty_form_is_the_identity_and_allocation_is_all_zero(dim):
     assert doubles(t) == identity_fields(dim)  # re-initialised in place
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_numbers_fill_the_fields_in_declaration_order(dim):
     values = [float(k + 1) for k in range(dim.field_count)]
     assert doubles(dim.cls(*values)) == values
@@ -44,7 +48,7 @@ def test_numbers_enter_as_doubles():
     assert exact_fields(t)[:2] == [Fraction(2**53), Fraction(0.1)]
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_axes_form_and_copy_form_are_exact(dim):
     source = with_extended_fields(dim, [float(k + 1) for k in range(dim.field_count)])
     expected = [ext(Fraction(k + 1, 3)) for k in range(dim.field_count)]
@@ -53,7 +57,7 @@ def test_axes_form_and_copy_form_are_exact(dim):
     assert exact_fields(dim.cls(*(getattr(source, name) for name in dim.row_names))) == expected
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_failed_reinitialisation_keeps_every_field(dim):
     t = with_extended_fields(dim, [float(k) for k in range(dim.field_count)])
     before = exact_fields(t)
@@ -105,7 +109,7 @@ def test_overload_error_names_the_first_position_that_fits_no_form(cls, args, po
     assert info.value.args == (f"The {position}th parameter expected {expected}, got {format(shown, '')}",)
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_argument_count_and_keywords(dim):
     with pytest.raises(TypeError, match=rf"^__init__\(\) takes at most {dim.field_count} positional arguments "
                                         rf"\({dim.field_count + 1} given\)$"):
@@ -115,7 +119,7 @@ def test_argument_count_and_keywords(dim):
             call()
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_overflow_is_reported_only_after_every_type_test(dim):
     with pytest.raises(OverflowError):
         dim.cls(*[1] * (dim.field_count - 1), 10**400)
@@ -124,7 +128,7 @@ def test_overflow_is_reported_only_after_every_type_test(dim):
 # --- static constructors ----------------------------------------------------
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @pytest.mark.parametrize("name", ["translating", "rotating", "scaling"])
 def test_static_constructors_are_static_methods_of_the_module(dim, name):
     assert type(dim.cls.__dict__[name]) is staticmethod
@@ -138,7 +142,7 @@ def test_translating_2d_copies_and_3d_adds_to_zero():
     t2 = Transform2D.translating(Vec2(-0.0, 6))
     t3 = Transform3D.translating(Vec3(-0.0, 1.5, 2.0))
     assert same(doubles(t2), [1.0, 0.0, 0.0, 1.0, -0.0, 6.0])
-    assert same(doubles(t3)[9:], [0.0, 1.5, 2.0]) and doubles(t3)[:9] == identity_fields(D3)[:9]
+    assert same(doubles(t3)[9:], [0.0, 1.5, 2.0]) and doubles(t3)[:9] == identity_fields(T3D)[:9]
     extended = Vec2(1, 2) / 3
     assert components(Transform2D.translating(extended).origin) == components(extended)
 

@@ -15,9 +15,12 @@ from fractions import Fraction
 
 import pytest
 
-from extended_model import components, ext, ext_sqrt
+from conftest import (
+    TRANSFORMS, components, doubles, exact_fields, ext, ext_sqrt, numbered, with_extended_fields,
+)
 from kavlen import Transform2D, Transform3D, Vec2, Vec3
-from transform_support import D2, D3, DIMS, doubles, exact_fields, numbered, with_extended_fields
+
+T2D, T3D = TRANSFORMS  # the rows of Transform2D and Transform3D in the class table
 
 INF, NAN = float("inf"), float("nan")
 TYPED = "Argument '{}' has incorrect type (expected kavlen._kavlen.{}, got {})"
@@ -26,21 +29,21 @@ TYPED = "Argument '{}' has incorrect type (expected kavlen._kavlen.{}, got {})"
 # --- axis and origin properties -------------------------------------------------------
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_axis_and_origin_properties_copy_exactly(dim):
     t = with_extended_fields(dim, [float(k + 1) for k in range(dim.field_count)])
     for index, name in enumerate(dim.row_names):
         row = getattr(t, name)
         assert type(row) is dim.point and row is not getattr(t, name)
-        assert components(row) == exact_fields(t)[index * dim.n:(index + 1) * dim.n]
+        assert components(row) == exact_fields(t)[index * dim.size:(index + 1) * dim.size]
         row.x = 99  # a read is a copy
-        value = dim.point(*[7.0] * dim.n) / 3
+        value = dim.point(*[7.0] * dim.size) / 3
         setattr(t, name, value)
         value.x = 5  # so is a write
-        assert components(getattr(t, name)) == [ext(Fraction(7, 3))] * dim.n
+        assert components(getattr(t, name)) == [ext(Fraction(7, 3))] * dim.size
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @pytest.mark.parametrize("value", [None, (1, 2, 3), 1.0])
 def test_property_writes_take_a_vector_only(dim, value):
     t = numbered(dim)
@@ -51,10 +54,10 @@ def test_property_writes_take_a_vector_only(dim, value):
     assert t == numbered(dim)
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_property_deletion(dim):
     t = numbered(dim)
-    own = ["rotation", "scale"] if dim is D2 else []
+    own = ["rotation", "scale"] if dim is T2D else []
     for name in list(dim.row_names) + own:
         with pytest.raises(NotImplementedError, match="^__del__$"):
             delattr(t, name)
@@ -184,12 +187,12 @@ def test_rotate_ip_composes_the_rotation_after_the_transform():
     assert t3.origin.is_close(Vec3(0, 1, 0), abs_tol=1e-15)
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_copying_edits_equal_the_in_place_edits_on_a_copy(dim):
     t = with_extended_fields(dim, [float(k + 1) for k in range(dim.field_count)])
     before = exact_fields(t)
-    v = dim.point(*[2.0] * dim.n) / 3
-    rotation = (0.5,) if dim is D2 else (Vec3(0, 0.6, 0.8), 0.5)
+    v = dim.point(*[2.0] * dim.size) / 3
+    rotation = (0.5,) if dim is T2D else (Vec3(0, 0.6, 0.8), 0.5)
     for copying, in_place, args in (("translated", "translate_ip", (v,)), ("scaled", "scale_ip", (v,)),
                                     ("rotated", "rotate_ip", rotation)):
         result = getattr(t, copying)(*args)
@@ -230,8 +233,8 @@ EDIT_ERRORS_3D = [
 ]
 
 
-@pytest.mark.parametrize("dim, call, message", [(D2, c, m) for c, m in EDIT_ERRORS] +
-                         [(D3, c, m) for c, m in EDIT_ERRORS_3D])
+@pytest.mark.parametrize("dim, call, message", [(T2D, c, m) for c, m in EDIT_ERRORS] +
+                         [(T3D, c, m) for c, m in EDIT_ERRORS_3D])
 def test_edit_errors_change_nothing(dim, call, message):
     t = numbered(dim)
     with pytest.raises(TypeError) as info:
@@ -267,10 +270,10 @@ def refuse(*args):
 
 
 def rotation_args(dim):
-    return (0.5,) if dim is D2 else (Vec3(0, 0, 1), 0.5)
+    return (0.5,) if dim is T2D else (Vec3(0, 0, 1), 0.5)
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @pytest.mark.parametrize("result", [None, 5, Vec2(1, 2), Vec3(1, 2, 3), "text"])
 def test_rotate_ip_checks_what_rotating_returns(dim, result):
     t = numbered(dim)
@@ -283,7 +286,7 @@ def test_rotate_ip_checks_what_rotating_returns(dim, result):
     assert t == numbered(dim)
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @pytest.mark.parametrize("name", ["rotating", "__imatmul__"])
 def test_rotate_ip_propagates_a_failure_and_changes_nothing(dim, name):
     t = numbered(dim)
@@ -293,7 +296,7 @@ def test_rotate_ip_propagates_a_failure_and_changes_nothing(dim, name):
     assert t == numbered(dim)
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_rotate_ip_passes_the_converted_angle_and_returns_self_whatever_imatmul_returns(dim):
     seen = []
     with swapped(dim.cls, "rotating", staticmethod(lambda *args: seen.append(args) or dim.cls())), \
@@ -303,7 +306,7 @@ def test_rotate_ip_passes_the_converted_angle_and_returns_self_whatever_imatmul_
     assert seen == [rotation_args(dim)[:-1] + (1.0,)] and type(seen[0][-1]) is float
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @pytest.mark.parametrize("copying, in_place", [("translated", "translate_ip"), ("scaled", "scale_ip"),
                                                ("rotated", "rotate_ip")])
 def test_copying_edits_release_the_copy_when_the_edit_fails(dim, copying, in_place):

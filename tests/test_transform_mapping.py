@@ -1,7 +1,7 @@
 """What a transform does: mapping points (t(p), t * p), composing (t(u), t @ u, t @= u),
 inverting (~t), the determinant, and a vector times a transform (the axis projection).
 
-Results keep extended precision; the model in transform_support checks every rounding step
+Results keep extended precision; the model in conftest checks every rounding step
 (each product and each sum rounded once, sums left to right).
 """
 
@@ -13,10 +13,13 @@ import pytest
 from hypothesis import given, settings
 from hypothesis import strategies as st
 
-from extended_model import components, ext
+from conftest import (
+    TRANSFORMS, components, exact_fields, exact_rows, ext, flat, model_compose, model_map,
+    model_project, points, same, transforms, with_extended_fields,
+)
 from kavlen import Transform2D, Transform3D, Vec2, Vec3, Vec4
-from transform_support import (D2, D3, DIMS, exact_fields, same, exact_rows, flat, model_compose, model_map,
-                               model_project, points, transforms, with_extended_fields)
+
+T2D, T3D = TRANSFORMS  # the rows of Transform2D and Transform3D in the class table
 
 TYPED = "Argument 'other' has incorrect type (expected kavlen._kavlen.{}, got {})"
 
@@ -49,7 +52,7 @@ def test_mapping_a_point(t, p, expected):
     assert components_of(p) == before
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @settings(max_examples=150, deadline=None)
 @given(data=st.data())
 def test_mapping_and_composition_match_the_model(dim, data):
@@ -70,7 +73,7 @@ def test_composition_order():
     assert (t @ u)(Vec3(1, 0, 0)).is_close(Vec3(1, 1, 0))
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @settings(max_examples=100, deadline=None)
 @given(data=st.data())
 def test_in_place_composition_runs_the_other_way_round(dim, data):
@@ -83,7 +86,7 @@ def test_in_place_composition_runs_the_other_way_round(dim, data):
     assert exact_fields(c) == exact_fields(reverse)
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_in_place_composition_with_itself_reads_every_old_field_first(dim):
     t = with_extended_fields(dim, [float(k % 5 + 1) for k in range(dim.field_count)])
     squared = t @ t
@@ -134,7 +137,7 @@ def test_operator_and_call_errors(call, message):
     assert str(info.value) == message
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_operators_decline_a_transform_on_the_right_only(dim):
     t = dim.cls()
     for op in (operator.mul, operator.matmul):
@@ -145,7 +148,7 @@ def test_operators_decline_a_transform_on_the_right_only(dim):
             op(t, t) if op in (operator.add, operator.truediv) else op(t)
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @pytest.mark.parametrize("other", [3, None, "s"])
 def test_failed_in_place_composition_changes_nothing(dim, other):
     t = with_extended_fields(dim, [float(k) for k in range(dim.field_count)])
@@ -167,7 +170,7 @@ def test_inverse_values():
     assert hash(~Transform3D()) == hash(Transform3D())
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_singular_inverse_gives_infinities_and_nan_without_an_error(dim):
     # Kept on purpose: no test of the determinant, as extended arithmetic does it.
     assert all(math.isnan(f) for f in repr_fields(~dim.cls.__new__(dim.cls)))
@@ -176,7 +179,7 @@ def test_singular_inverse_gives_infinities_and_nan_without_an_error(dim):
     assert all(math.isnan(f) for f in repr_fields(singular)[4:])  # inf * 0
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @settings(max_examples=100, deadline=None)
 @given(data=st.data())
 def test_inverse_undoes_a_regular_transform(dim, data):
@@ -187,7 +190,7 @@ def test_inverse_undoes_a_regular_transform(dim, data):
 
 
 def test_inverse_is_the_adjugate_over_the_determinant_in_extended_precision():
-    t = with_extended_fields(D2, [1.0, 2.0, 3.0, 5.0, 7.0, 11.0])
+    t = with_extended_fields(T2D, [1.0, 2.0, 3.0, 5.0, 7.0, 11.0])
     xx, xy, yx, yy, ox, oy = exact_fields(t)
     r = ext(1 / ext(ext(xx * yy) - ext(xy * yx)))
     a = [ext(yy * r), ext(xy * -r), ext(-r * yx), ext(r * xx)]
@@ -215,7 +218,7 @@ def test_determinant(t, determinant):
 def test_determinant_keeps_extended_precision():
     t = Transform3D(*(Vec3(1, 2, 3) / 3 for _ in range(3)), Vec3())  # three equal rows
     assert t.determinant == 0.0
-    u = with_extended_fields(D2, [1e16, 1.0, 1.0, 1e-16 + 1, 0, 0], 1)
+    u = with_extended_fields(T2D, [1e16, 1.0, 1.0, 1e-16 + 1, 0, 0], 1)
     assert u.determinant == float(ext(ext(Fraction(1e16) * Fraction(1e-16 + 1)) - 1))
 
 
@@ -239,14 +242,14 @@ def test_vector_times_transform_projects_onto_its_axes(v, t, expected):
     assert repr(t) == before
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @settings(max_examples=150, deadline=None)
 @given(data=st.data())
 def test_projection_matches_the_model_and_undoes_a_rigid_transform(dim, data):
     t, v = data.draw(transforms(dim)), data.draw(points(dim))
     assert components(v * t) == model_project(exact_rows(t), components(v))
-    axis = Vec3(0.6, 0.0, 0.8) if dim is D3 else None
-    rigid = (Transform3D.rotating(axis, 0.7, Vec3(1, 2, 3)) if dim is D3
+    axis = Vec3(0.6, 0.0, 0.8) if dim is T3D else None
+    rigid = (Transform3D.rotating(axis, 0.7, Vec3(1, 2, 3)) if dim is T3D
              else Transform2D.rotating(0.7, Vec2(1, 2)))
     assert (rigid(v) * rigid).is_close(v, rel_tol=1e-12, abs_tol=1e-9)
 

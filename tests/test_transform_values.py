@@ -8,9 +8,13 @@ import pytest
 from hypothesis import given, settings
 from hypothesis import strategies as st
 
-from extended_model import components, ext, model_hash
+from conftest import (
+    TRANSFORMS, components, exact_fields, ext, model_hash, numbered, transforms,
+    with_extended_fields,
+)
 from kavlen import Transform2D, Transform3D, Vec2, Vec3
-from transform_support import D2, D3, DIMS, exact_fields, numbered, transforms, with_extended_fields
+
+T2D, T3D = TRANSFORMS  # the rows of Transform2D and Transform3D in the class table
 
 INF, NAN = float("inf"), float("nan")
 X, Y, Z, O = "\u23a1X: (", "\u23a2Y: (", "\u23a2Z: (", "\u23a3O: ("
@@ -25,11 +29,11 @@ def with_field(dim, index, value):
 # --- equality and hash --------------------------------------------------------------
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_equality_is_exact(dim):
     assert dim.cls() == dim.cls() and not dim.cls() != dim.cls()
     assert (dim.cls() == 1) is False and (dim.cls() != 1) is True
-    assert dim.cls() != dim.point() and dim.cls() != (D3 if dim is D2 else D2).cls()
+    assert dim.cls() != dim.point() and dim.cls() != (T3D if dim is T2D else T2D).cls()
     nan = with_field(dim, 0, NAN)
     assert (nan == nan) is False and (nan != nan) is True
     assert with_field(dim, 1, -0.0) == with_field(dim, 1, 0.0)
@@ -43,7 +47,7 @@ def test_rotating_by_zero_equals_the_identity():
     assert Transform2D.rotating(0) == Transform2D()
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @pytest.mark.parametrize("op", [operator.lt, operator.le, operator.gt, operator.ge])
 def test_ordering_is_declined(dim, op):
     with pytest.raises(TypeError):
@@ -64,7 +68,7 @@ def test_hash_values(t, expected):
     assert hash(t) == expected
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 @settings(max_examples=100, deadline=None)
 @given(data=st.data())
 def test_hash_folds_every_significand_in_declaration_order(dim, data):
@@ -87,22 +91,22 @@ def test_printed_forms():
     assert repr(huge).startswith(f"{X}inf, 0.0)")
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_length_and_truth(dim):
     blank = dim.cls.__new__(dim.cls)
-    assert len(blank) == dim.n + 1 and bool(blank) is True
+    assert len(blank) == dim.size + 1 and bool(blank) is True
 
 
 # --- rows ----------------------------------------------------------------------------
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_rows_by_index(dim):
     t = numbered(dim)
     for index, name in enumerate(dim.row_names):
         assert t[index] == getattr(t, name) and t[index] is not t[index]
     assert t[True] == t[1] and t[1.9] == t[1]
-    for bad in (-1, dim.n + 1, 2**63 - 1, -(2**63)):
+    for bad in (-1, dim.size + 1, 2**63 - 1, -(2**63)):
         with pytest.raises(IndexError) as info:
             t[bad]
         assert info.value.args == (bad,)
@@ -129,15 +133,15 @@ def test_2d_rows_are_exact_and_3d_rows_are_rounded_to_double():
     assert exact_fields(t)[0] == 1 + Fraction(2) ** -29 + Fraction(2) ** -60
     assert (t.x - t[0]).x == 2**-60
     assert components(t[0])[0] == 1 + Fraction(2) ** -29
-    t2 = with_extended_fields(D2, [1.0] * 6)
+    t2 = with_extended_fields(T2D, [1.0] * 6)
     assert components(t2[0]) == components(t2.x) == [ext(Fraction(1, 3))] * 2
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_row_assignment(dim):
     t = numbered(dim)
-    value = dim.point(*[7.0] * dim.n) / 3
-    t[dim.n] = value
+    value = dim.point(*[7.0] * dim.size) / 3
+    t[dim.size] = value
     assert components(t.origin) == components(value)  # copied exactly
     before = exact_fields(t)
     with pytest.raises(TypeError, match=rf"^Argument 'value' has incorrect type \(expected "
@@ -154,7 +158,7 @@ def test_row_assignment(dim):
     assert exact_fields(t) == before
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_iteration_goes_through_the_rows(dim):
     t = numbered(dim)
     rows = [getattr(t, name) for name in dim.row_names]
@@ -162,13 +166,13 @@ def test_iteration_goes_through_the_rows(dim):
     assert list(reversed(t)) == rows[::-1]
     *axes, origin = t
     assert origin == rows[-1]
-    assert rows[1] in t and dim.point(-1, *[0] * (dim.n - 1)) not in t
+    assert rows[1] in t and dim.point(-1, *[0] * (dim.size - 1)) not in t
 
 
 # --- is_close ---------------------------------------------------------------------------
 
 
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_is_close(dim):
     t = numbered(dim)
     assert t.is_close(t) and t.is_close(dim.cls(t), 0.0, 0.0)
@@ -199,7 +203,7 @@ def test_is_close(dim):
         (lambda t: t.is_close(None, 0, 10**400), OverflowError, "int too large to convert to float"),
     ],
 )
-@pytest.mark.parametrize("dim", DIMS, ids=repr)
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
 def test_is_close_errors(dim, call, exception, message):
     with pytest.raises(exception) as info:
         call(dim.cls())
