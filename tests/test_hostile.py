@@ -147,13 +147,13 @@ hostile_settings = settings(max_examples=200, deadline=None, suppress_health_che
 per_class = pytest.mark.parametrize("row", VECTORS, ids=IDS)
 
 
-def attempt(call):
+def attempt(call, allowed=ALLOWED):
     """(True, result) on success, (False, exception) for a documented failure; anything else propagates."""
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         try:
             return True, call()
-        except ALLOWED as error:
+        except allowed as error:
             return False, error
 
 
@@ -365,12 +365,7 @@ transform_values = values | any_transform
 
 
 def attempt_on_transform(call):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error")
-        try:
-            return True, call()
-        except TRANSFORM_ALLOWED as error:
-            return False, error
+    return attempt(call, TRANSFORM_ALLOWED)  # a row index out of range is an IndexError
 
 
 def transform_state(t):
