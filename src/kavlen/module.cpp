@@ -37,6 +37,7 @@ constexpr ClassRow row{Id, &setup_class<Id>};
 constexpr ClassRow class_rows[] = {
     row<ClassId::Vec2>, row<ClassId::Vec2Iterator>, row<ClassId::Vec3>,
     row<ClassId::Vec3Iterator>, row<ClassId::Vec4>, row<ClassId::Vec4Iterator>,
+    row<ClassId::Transform2D>, row<ClassId::Transform3D>,
 };
 
 constexpr bool in_registration_order() {
@@ -82,6 +83,40 @@ bool register_class(const ClassRow& row) noexcept {
         }
     }
     return PyDict_SetItem(module_namespace, strings.class_names[index], reinterpret_cast<PyObject*>(type)) == 0;
+}
+
+// The static constructors of a transform class: its methods of these names become builtin
+// functions bound to nothing that report this module, wrapped by the host's staticmethod,
+// so a call on an instance never receives it.
+bool make_static_method(PyTypeObject* type, PyObject* name) noexcept {
+    PyMethodDef* method = type->tp_methods;
+    while (method->ml_name && PyUnicode_CompareWithASCIIString(name, method->ml_name) != 0) ++method;
+    if (!method->ml_name) {
+        PyErr_Format(PyExc_SystemError, "%s has no method %U", type->tp_name, name);
+        return false;
+    }
+    PyObject* function = PyCMethod_New(method, nullptr, strings.module_name, nullptr);
+    if (!function) return false;
+    const int stored = PyDict_SetItem(type->tp_dict, name, function);
+    Py_DECREF(function);
+    if (stored < 0) return false;
+    PyType_Modified(type);
+    PyObject* entry = PyDict_GetItemWithError(type->tp_dict, name);
+    if (!entry) return false;
+    PyObject* static_method = PyObject_CallOneArg(builtins.staticmethod, entry);
+    if (!static_method) return false;
+    const int replaced = PyDict_SetItem(type->tp_dict, name, static_method);
+    Py_DECREF(static_method);
+    if (replaced < 0) return false;
+    PyType_Modified(type);
+    return true;
+}
+
+bool make_static_constructors() noexcept {
+    for (const ClassId id : {ClassId::Transform2D, ClassId::Transform3D})
+        for (PyObject* name : {strings.translating, strings.rotating, strings.scaling})
+            if (!make_static_method(&class_type(id), name)) return false;
+    return true;
 }
 
 // Major and minor of the running interpreter, from its version string.
@@ -217,7 +252,7 @@ bool fill_module(PyObject* module) noexcept {
 
     for (const ClassRow& row : class_rows)
         if (!register_class(row)) return false;
-    return true;
+    return make_static_constructors();
 }
 
 int exec_module(PyObject* module) noexcept {
