@@ -27,6 +27,9 @@ class Library:
 
 
 _NP64 = "lambda *c: np.array(c)"
+# A transform as numpy holds it: axes and origin as the columns of an n x (n + 1) array.
+_NP64_T2 = "lambda *c: np.array(c).reshape(3, 2).T.copy()"
+_NP64_T3 = "lambda *c: np.array(c).reshape(4, 3).T.copy()"
 _NPLD = "lambda *c: np.array(c, dtype=np.longdouble)"
 _TUPLE = "lambda *c: c"
 
@@ -44,7 +47,7 @@ LIBRARIES = [
         kinds={
             "vec2": "glm.vec2", "vec3": "glm.vec3", "vec4": "glm.vec4",
             "vec2i": "glm.ivec2", "vec3i": "glm.ivec3", "vec4i": "glm.ivec4",
-            "transform2d": "glm.mat3x2", "transform3d": "glm.mat4",
+            "transform2d": "glm.dmat3x2", "transform3d": "glm.dmat4x3",
         },
     ),
     Library(
@@ -53,7 +56,7 @@ LIBRARIES = [
     ),
     Library(
         key="np_f64", label="np.f64", prelude="import numpy as np", dist="numpy",
-        kinds={"vec2": _NP64, "vec3": _NP64, "vec4": _NP64},
+        kinds={"vec2": _NP64, "vec3": _NP64, "vec4": _NP64, "transform2d": _NP64_T2, "transform3d": _NP64_T3},
     ),
     Library(
         key="np_ld", label="np.ld", prelude="import numpy as np", dist="numpy",
@@ -79,6 +82,11 @@ FIXTURES = {
             "c = V(x + 0.0, y + 0.0, z + 0.0)",
     "vec4": "a, b, w = V(1.0, 2.0, 3.0, 4.0), V(5.0, 6.0, 7.0, 8.0), V(9.0, 1.0, 2.0, 3.0)\n"
             "c = V(x + 0.0, y + 0.0, z + 0.0, t + 0.0)",
+    # m, n: transforms with axes and origin in this order (glm's dmat3x2 / dmat4x3 columns)
+    "transform2d": "m = V(0.8, 0.6, -0.6, 0.8, 3.0, 4.0)\n"
+                   "n = V(2.0, 0.0, 0.0, 2.0, 1.0, 1.0)",
+    "transform3d": "m = V(0.0, 1.0, 0.0, -1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 3.0, 4.0, 5.0)\n"
+                   "n = V(2.0, 0.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 2.0, 1.0, 1.0, 1.0)",
 }
 
 VECTOR_LIBS = ("kavlen", "glm", "pygame")
@@ -107,6 +115,29 @@ def op(name, kind, vec=None, np=None, **cells):
 _NP_YX = "i = np.array([1, 0])"
 _NP_ZYX = "i = np.array([2, 1, 0])"
 
+# Points for the transform rows, and the square homogeneous matrices that glm and numpy need to
+# compose and invert (their n x (n + 1) matrices have no such product or inverse).
+_P2 = {"kavlen": "p = kavlen.Vec2(x, y)", "glm": "p = glm.dvec2(x, y)", "np_f64": "p = np.array((x, y))"}
+_P3 = {"kavlen": "p = kavlen.Vec3(x, y, z)", "glm": "p = glm.dvec3(x, y, z)", "np_f64": "p = np.array((x, y, z))"}
+_GLM_SQUARE = {2: "m, n = glm.dmat3(m), glm.dmat3(n)", 3: "m, n = glm.dmat4(m), glm.dmat4(n)"}
+_NP_SQUARE = {k: f"m, n = (np.vstack((q, np.eye(1, {k + 1}, {k}))) for q in (m, n))" for k in (2, 3)}
+
+
+def transform_ops(n):
+    kind, p = f"transform{n}d", (_P2, _P3)[n - 2]
+    numbers = ", ".join(["1.0", "0.0", "0.0", "1.0", "x", "y"] if n == 2 else
+                        ["1.0", "0.0", "0.0", "0.0", "1.0", "0.0", "0.0", "0.0", "1.0", "x", "y", "z"])
+    homogeneous = "glm.dvec3(p, 1.0)" if n == 2 else "glm.dvec4(p, 1.0)"
+    return [
+        op(f"new {kind}", kind, kavlen=f"V({numbers})", glm=f"V({numbers})", np_f64=f"V({numbers})"),
+        op(f"map {kind}", kind, kavlen=(p["kavlen"], "m * p"), glm=(p["glm"], f"m * {homogeneous}"),
+           np_f64=(p["np_f64"], f"m[:, :{n}] @ p + m[:, {n}]")),
+        op(f"compose {kind}", kind, kavlen="m @ n", glm=(_GLM_SQUARE[n], "m * n"), np_f64=(_NP_SQUARE[n], "m @ n")),
+        op(f"invert {kind}", kind, kavlen="~m", glm=(_GLM_SQUARE[n], "glm.inverse(m)"),
+           np_f64=(_NP_SQUARE[n], "np.linalg.inv(m)")),
+    ]
+
+
 # Pickle round trips at protocol 5 and copy.copy, which goes through the same reduction.
 # copy.copy returns an immutable tuple itself: that row's tuple column is the floor of the
 # copy protocol, not a copy. Kinds without shared fixtures build their own `a`.
@@ -114,15 +145,14 @@ _PICKLE = "from pickle import dumps, loads"
 _COPY = "from copy import copy"
 
 
-def pickle_op(kind, make=""):
-    setup = f"{_PICKLE}\n{make}"
-    return op(f"pickle round trip {kind}", kind, vec=(setup, "loads(dumps(a, 5))"), np=(setup, "loads(dumps(a, 5))"),
-              tuple=(setup, "loads(dumps(a, 5))"))
+def pickle_op(kind, subject="a", make=""):
+    cell = (f"{_PICKLE}\n{make}", f"loads(dumps({subject}, 5))")
+    return op(f"pickle round trip {kind}", kind, vec=cell, np=cell, tuple=cell)
 
 
-def copy_op(kind, make=""):
-    setup = f"{_COPY}\n{make}"
-    return op(f"copy.copy {kind}", kind, vec=(setup, "copy(a)"), np=(setup, "copy(a)"), tuple=(setup, "copy(a)"))
+def copy_op(kind, subject="a", make=""):
+    cell = (f"{_COPY}\n{make}", f"copy({subject})")
+    return op(f"copy.copy {kind}", kind, vec=cell, np=cell, tuple=cell)
 
 
 # Tuples and complex are immutable, so in-place and write rows have no entry for them;
@@ -197,15 +227,17 @@ OPS = [
     op("unpack vec3", "vec3", vec="p, q, r = a", np="p, q, r = a", tuple="p, q, r = a"),
     op("repr vec2", "vec2", vec="repr(a)", np="repr(a)", tuple="repr(a)", complex="repr(a)"),
     op("repr vec3", "vec3", vec="repr(a)", np="repr(a)", tuple="repr(a)"),
+    *transform_ops(2),
+    *transform_ops(3),
     pickle_op("vec2"),
     pickle_op("vec3"),
     pickle_op("vec4"),
-    pickle_op("vec3i", "a = V(1, 2, 3)"),
-    pickle_op("transform2d", "a = V()"),
-    pickle_op("transform3d", "a = V()"),
+    pickle_op("vec3i", make="a = V(1, 2, 3)"),
+    pickle_op("transform2d", "m"),
+    pickle_op("transform3d", "m"),
     copy_op("vec2"),
     copy_op("vec3"),
     copy_op("vec4"),
-    copy_op("vec3i", "a = V(1, 2, 3)"),
-    copy_op("transform3d", "a = V()"),
+    copy_op("vec3i", make="a = V(1, 2, 3)"),
+    copy_op("transform3d", "m"),
 ]

@@ -1,4 +1,4 @@
-"""Hostile input at every entry point of the vector classes.
+"""Hostile input at every entry point of the vector and transform classes.
 
 Property: whatever is passed (wrong types, None, huge ints, NaN and infinities,
 -0.0, numbers whose conversions raise or return the wrong type, objects whose
@@ -24,8 +24,8 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
-from conftest import VECTORS
-from kavlen import Vec2, Vec3, Vec4, _kavlen
+from conftest import CLASSES, ROW, TRANSFORMS, VECTORS
+from kavlen import Vec2, Vec3, _kavlen
 
 IDS = [row.name for row in VECTORS]
 
@@ -110,7 +110,7 @@ class EqRaising:
 
 
 ALLOWED = (TypeError, OverflowError, KeyError, ValueError, NotImplementedError, AttributeError,
-           DeprecationWarning, pickle.PickleError, Hostile)
+           DeprecationWarning, Hostile)
 
 HUGE_INTS = [2**31, -(2**31) - 1, 2**63, -(2**63) - 1, 2**64, 2**1024, 10**400, -(10**400)]
 ODDITIES = [None, "1.0", b"1", [1.0, 2.0], (1.0, 2.0), {}, object(), 1 + 2j, Decimal("1.5"), Fraction(1, 3),
@@ -148,13 +148,13 @@ hostile_settings = settings(max_examples=200, deadline=None, suppress_health_che
 per_class = pytest.mark.parametrize("row", VECTORS, ids=IDS)
 
 
-def attempt(call):
+def attempt(call, allowed=ALLOWED):
     """(True, result) on success, (False, exception) for a documented failure; anything else propagates."""
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         try:
             return True, call()
-        except ALLOWED as error:
+        except allowed as error:
             return False, error
 
 
@@ -338,7 +338,170 @@ def test_comparisons_never_consult_the_other_operand(row, data):
     assert state(v, row.letters) == before
 
 
+# --- transforms ------------------------------------------------------------------------
+
+
+def point_row(row):
+    """The vector row a transform row maps."""
+    return ROW[row.point]
+
+
+def other_point_row(row):
+    return ROW[Vec3 if row.size == 2 else Vec2]
+
+
+per_transform = pytest.mark.parametrize("kind", TRANSFORMS, ids=repr)
+TRANSFORM_ALLOWED = ALLOWED + (IndexError,)
+
+
+@st.composite
+def transforms(draw, kind):
+    """A transform whose fields may carry more than double precision."""
+    rows = [draw(vectors(point_row(kind))) for _ in range(kind.size + 1)]
+    return kind.cls(*rows)
+
+
+any_transform = st.one_of([transforms(k) for k in TRANSFORMS])
+transform_values = values | any_transform
+
+
+def attempt_on_transform(call):
+    return attempt(call, TRANSFORM_ALLOWED)  # a row index out of range is an IndexError
+
+
+def transform_state(t):
+    """Every bit of a transform that Python can see: the printed form, the hash and each
+    field's significand (through its exact row property and a swizzle with a zero)."""
+    kind = ROW[type(t)]
+    return repr(t), hash(t), tuple(hash(getattr(getattr(t, name), c + "o")) for name in kind.row_names
+                                   for c in kind.letters)
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_construction_and_reinitialisation(kind, data):
+    count = kind.size * (kind.size + 1)
+    args = data.draw(st.lists(transform_values, max_size=count + 1), label="args")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["p0", "x"]), values, max_size=1), label="kw")
+    ok, result = attempt_on_transform(lambda: kind.cls(*args, **keywords))
+    if ok:
+        assert type(result) is kind.cls
+    t = data.draw(transforms(kind), label="t")
+    before = transform_state(t)
+    ok, _ = attempt_on_transform(lambda: t.__init__(*args, **keywords))
+    if not ok:
+        assert transform_state(t) == before
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_static_constructors(kind, data):
+    name = data.draw(st.sampled_from(["translating", "rotating", "scaling"]), label="name")
+    args = data.draw(st.lists(transform_values | vectors(point_row(kind)), max_size=4), label="args")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["origin", "axis", "angle"]),
+                                         transform_values | vectors(point_row(kind)), max_size=2), label="kw")
+    ok, result = attempt_on_transform(lambda: getattr(kind.cls, name)(*args, **keywords))
+    if ok:
+        assert type(result) is kind.cls
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_operators_leave_operands_alone(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    other = data.draw(transform_values | transforms(kind) | vectors(point_row(kind)), label="other")
+    symbol = data.draw(st.sampled_from(["call", "*", "@", "@=", "~", "v*t"]), label="op")
+    before = transform_state(t)
+    other_before = transform_state(other) if type(other) is kind.cls else None
+    calls = {
+        "call": lambda: t(other),
+        "*": lambda: t * other,
+        "@": lambda: t @ other,
+        "@=": lambda: t.__imatmul__(other),
+        "~": lambda: ~t,
+        "v*t": lambda: other * t,
+    }
+    ok, result = attempt_on_transform(calls[symbol])
+    if symbol == "@=":
+        assert (result is t) if ok else transform_state(t) == before
+    else:
+        assert transform_state(t) == before
+    if other_before is not None and other is not t:
+        assert transform_state(other) == other_before
+    attempt_on_transform(lambda: other @ t)  # declined, or the other operand's own answer
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_rows_and_properties(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    key = data.draw(values | st.integers(-1, kind.size + 1), label="key")
+    value = data.draw(values | vectors(point_row(kind)) | vectors(other_point_row(kind)), label="value")
+    name = data.draw(st.sampled_from(kind.row_names + (("rotation", "scale", "determinant") if kind.size == 2
+                                                   else ("determinant",))), label="name")
+    ok, result = attempt_on_transform(lambda: t[key])
+    if ok:
+        assert type(result) is kind.point
+    for change in (lambda: t.__setitem__(key, value), lambda: setattr(t, name, value)):
+        before = transform_state(t)
+        ok, _ = attempt_on_transform(change)
+        if not ok:
+            assert transform_state(t) == before
+    before = transform_state(t)
+    for deletion in (lambda: t.__delitem__(key), lambda: delattr(t, name)):
+        ok, _ = attempt_on_transform(deletion)
+        assert not ok
+    assert transform_state(t) == before
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_edits_and_is_close(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    args = data.draw(st.lists(transform_values | vectors(point_row(kind)), max_size=3), label="args")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["rel_tol", "abs_tol", "angle"]), values, max_size=1),
+                         label="kw")
+    method = data.draw(st.sampled_from(["translate_ip", "scale_ip", "rotate_ip", "translated", "scaled",
+                                        "rotated", "is_close"]), label="method")
+    before = transform_state(t)
+    ok, result = attempt_on_transform(lambda: getattr(t, method)(*args, **keywords))
+    if method.endswith("_ip"):
+        assert (result is t) if ok else transform_state(t) == before
+    else:
+        assert transform_state(t) == before
+        if ok:
+            assert type(result) is (bool if method == "is_close" else kind.cls)
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_comparisons_never_consult_the_other_operand(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    other = data.draw(values, label="other")
+    assert (t == other) is False and (t != other) is True
+    for compare in (operator.lt, operator.le, operator.gt, operator.ge):
+        ok, _ = attempt_on_transform(lambda: compare(t, other))
+        assert not ok
+
+
 # --- pickling ---------------------------------------------------------------------
+
+
+def instances(row):
+    """Instances of a class, and of its iterator class, whose fields may carry more than double precision."""
+    if row.is_vector:
+        return vectors(row) | vectors(row).map(iter)
+    return transforms(row)
+
+
+PICKLE_ALLOWED = ALLOWED + (pickle.PickleError,)
+per_pickled_class = pytest.mark.parametrize("row", CLASSES, ids=repr)
 
 
 def pickled_state(obj):
@@ -376,15 +539,13 @@ def call_forms(state):
     ])
 
 
-@per_class
+@per_pickled_class
 @hostile_settings
 @given(data=st.data())
 def test_setstate_changes_only_what_the_items_before_a_failure_give(row, data):
     """A failing __setstate__ leaves the object as it was, except that the items before a
     failing conversion have been stored (no rollback); a successful one stores every item."""
-    target = data.draw(vectors(row), label="vector")
-    if data.draw(st.booleans(), label="its iterator"):
-        target = iter(target)
+    target = data.draw(instances(row), label="target")
     cls = type(target)
     before = pickled_state(target)
     n = len(before)
@@ -402,18 +563,19 @@ def test_setstate_changes_only_what_the_items_before_a_failure_give(row, data):
     assert after == tuple(stored[:failing]) + before[failing:]
 
 
-@per_class
+ALL_CLASSES = [row.cls for row in CLASSES] + [row.iterator for row in VECTORS]
+
+
+@per_pickled_class
 @hostile_settings
 @given(data=st.data())
 def test_reconstruction_functions_take_hostile_arguments(row, data):
     """Crafted calls of the reconstruction functions: any class, checksum and state, by position
     or keyword; a call either makes an instance of the function's own class or raises."""
-    cls = data.draw(st.sampled_from([row.cls, row.iterator]), label="class")
+    cls = data.draw(st.sampled_from([row.cls, row.iterator] if row.is_vector else [row.cls]), label="class")
     function = getattr(_kavlen, "__pyx_unpickle_" + cls.__name__)
-    probe = cls.__new__(cls)
-    written, zeros = probe.__reduce__()[1][1:]
-    requested = data.draw(st.sampled_from([cls, row.cls, row.iterator, Vec2, Vec3, Vec4, object, int]) | values,
-                          label="type")
+    written, zeros = cls.__new__(cls).__reduce__()[1][1:]
+    requested = data.draw(st.sampled_from(ALL_CLASSES + [object, int]) | values, label="type")
     checksum = data.draw(st.sampled_from([written, float(written) + 0.5, True, -1]) | ints | values, label="checksum")
     given = data.draw(states(len(zeros)), label="state")
     arguments = [requested, checksum, given, None]
@@ -421,6 +583,7 @@ def test_reconstruction_functions_take_hostile_arguments(row, data):
     positional = data.draw(st.integers(0, 4), label="positional")
     keywords = data.draw(st.sets(st.sampled_from(names)), label="keywords")
 
-    ok, result = attempt(lambda: function(*arguments[:positional], **{k: arguments[names.index(k)] for k in keywords}))
+    ok, result = attempt(lambda: function(*arguments[:positional], **{k: arguments[names.index(k)] for k in keywords}),
+                         PICKLE_ALLOWED)
     if ok:
         assert type(result) is cls

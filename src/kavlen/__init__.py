@@ -1,5 +1,5 @@
 """Small, fast, mutable geometry value types."""
 
-from kavlen._kavlen import Vec2, Vec3, Vec4
+from kavlen._kavlen import Transform2D, Transform3D, Vec2, Vec3, Vec4
 
-__all__ = ["Vec2", "Vec3", "Vec4"]
+__all__ = ["Vec2", "Vec3", "Vec4", "Transform2D", "Transform3D"]

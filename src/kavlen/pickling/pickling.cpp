@@ -12,6 +12,7 @@
 #include "core/convert.hpp"
 #include "pickling/state.hpp"
 #include "strings.hpp"
+#include "transforms/record.hpp"
 #include "vectors/record.hpp"
 
 namespace kavlen {
@@ -42,6 +43,17 @@ constexpr bool layout_matches_records() {
 static_assert(layout_matches_records<Family::Float, 2>() && layout_matches_records<Family::Float, 3>() &&
               layout_matches_records<Family::Float, 4>() && layout_matches_records<Family::Int, 2>() &&
               layout_matches_records<Family::Int, 3>() && layout_matches_records<Family::Int, 4>());
+
+// The same for a transform: its fields fill the record, and the state's first field, ox, is
+// the origin's first, after the N axes.
+template <int N>
+constexpr bool layout_matches_transform_record() {
+    using Record = TransformRecord<N>;
+    const StateLayout& layout = state_layouts[static_cast<int>(transform_class_id(N))];
+    return offsetof(Record, row) == sizeof(PyObject) && end_of(layout, FieldKind::Float) == sizeof(Record) &&
+           layout.fields[0].offset == offsetof(Record, row[N][0]);
+}
+static_assert(layout_matches_transform_record<2>() && layout_matches_transform_record<3>());
 
 const StateLayout& layout_of(int id) noexcept { return state_layouts[id]; }
 const PickleLayout& pickle_layout_of(int id) noexcept { return pickle_layouts[class_descriptions[id].pickle_layout]; }
