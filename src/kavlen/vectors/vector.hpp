@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <cmath>
 
 #include "core/approx.hpp"
@@ -15,6 +15,7 @@
 #include "core/construction.hpp"
 #include "core/dispatch.hpp"
 #include "core/errors.hpp"
+#include "core/float_repr.hpp"
 #include "core/hashing.hpp"
 #include "strings.hpp"
 #include "transforms/projection.hpp"
@@ -359,16 +360,10 @@ private:
                 *end++ = ',';
                 *end++ = ' ';
             }
-            if constexpr (is_float) {
-                char* digits = PyOS_double_to_string(static_cast<double>(record(self)->c[k]), 'r', 0,
-                                                     Py_DTSF_ADD_DOT_0, nullptr);
-                if (!digits) return nullptr;
-                const std::size_t length = std::strlen(digits);
-                end = std::copy_n(digits, length, end);
-                PyMem_Free(digits);
-            } else {
-                end += std::snprintf(end, 24, "%lld", static_cast<long long>(record(self)->c[k]));
-            }
+            if constexpr (is_float)
+                end = write_float_repr(end, static_cast<double>(record(self)->c[k]));
+            else
+                end = std::to_chars(end, end + 24, record(self)->c[k]).ptr;
         }
         *end++ = ')';
         return PyUnicode_FromStringAndSize(text, end - text);
