@@ -330,12 +330,14 @@ private:
     // ---- comparison, hash, representation ----
 
     // Components compare as Python numbers: float components rounded to double first.
-    static bool same_value(Scalar a, Scalar b) noexcept {
-        if (a == b) [[likely]] return true;  // equal extended values round to equal doubles
-        if constexpr (is_float)
-            return static_cast<double>(a) == static_cast<double>(b);
-        else
-            return false;
+    static bool same_value(const Scalar& a, const Scalar& b) noexcept {
+        if constexpr (is_float) {
+            if (same_bits_not_nan(a, b)) [[likely]] return true;
+            // Equal extended values round to equal doubles; -0.0 == 0.0 and infinities land here.
+            return a == b || static_cast<double>(a) == static_cast<double>(b);
+        } else {
+            return a == b;
+        }
     }
 
     static PyObject* tp_richcompare(PyObject* self, PyObject* other, int op) noexcept {
