@@ -106,11 +106,9 @@ private:
             std::memcpy(self->c, record(args[0])->c, sizeof(self->c));
             return 0;
         }
-        if constexpr (is_float) {
-            if (nargs == N) [[likely]] {
-                const FastPath result = initialise_from_numbers(self, args);
-                if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
-            }
+        if (nargs == N) [[likely]] {
+            const FastPath result = initialise_from_numbers(self, args);
+            if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
         }
         ArgKind kinds[N];
         if (match_form(Traits::forms, args, nargs, F, Traits::texts().init, kinds) < 0) return -1;
@@ -129,20 +127,17 @@ private:
 
     enum class FastPath { NotTaken, Done, Failed };
 
-    // One exact float or int per component: the one form that fits, so no matching is needed.
-    // Every type is checked before the first conversion, as in the full dispatch.
+    // One exact number per component (a float or an int; an int for the integer family): the
+    // one form that fits, so no matching is needed. Every type is checked before the first
+    // conversion, as in the full dispatch.
     static FastPath initialise_from_numbers(Record* self, PyObject* const* args) noexcept {
         for (int k = 0; k < N; ++k)
-            if (!PyFloat_CheckExact(args[k]) && !PyLong_CheckExact(args[k])) return FastPath::NotTaken;
+            if (!is_plain_number<F>(args[k]) && !PyLong_CheckExact(args[k])) return FastPath::NotTaken;
         Scalar values[N];
         for (int k = 0; k < N; ++k) {
-            if (PyFloat_CheckExact(args[k])) [[likely]] {
-                values[k] = PyFloat_AS_DOUBLE(args[k]);
-            } else {
-                const auto value = number_from<F>(args[k]);
-                if (!value) return FastPath::Failed;
-                values[k] = *value;
-            }
+            const auto value = number_from<F>(args[k]);
+            if (!value) return FastPath::Failed;
+            values[k] = *value;
         }
         std::memcpy(self->c, values, sizeof(values));
         return FastPath::Done;
@@ -198,20 +193,20 @@ private:
         Scalar number;
     };
 
+    // The exact class and the family's plain number come first; the classes are final, so the
+    // order of the tests decides nothing but speed.
     static std::optional<Operand> operand(PyObject* o, PyObject* error_text) noexcept {
         if (is_exact(o)) [[likely]] return Operand{record(o), Scalar{}};
-        if constexpr (is_float) {
-            if (PyFloat_CheckExact(o)) [[likely]]
-                return Operand{nullptr, static_cast<Scalar>(PyFloat_AS_DOUBLE(o))};
+        if (!is_plain_number<F>(o)) [[unlikely]] {
+            if (is_instance(o)) return Operand{record(o), Scalar{}};
+            if (!is_number<F>(o)) {
+                overload_error(error_text, o);
+                return std::nullopt;
+            }
         }
-        if (is_instance(o)) return Operand{record(o), Scalar{}};
-        if (is_number<F>(o)) {
-            const auto value = number_from<F>(o);
-            if (!value) return std::nullopt;
-            return Operand{nullptr, *value};
-        }
-        overload_error(error_text, o);
-        return std::nullopt;
+        const auto value = number_from<F>(o);
+        if (!value) return std::nullopt;
+        return Operand{nullptr, *value};
     }
 
     // Every divisor is tested before anything is computed, so a failing division writes nothing.
