@@ -2,8 +2,8 @@
 
 Property: whatever is passed (wrong types, None, huge ints, NaN and infinities,
 -0.0, numbers whose conversions raise or return the wrong type, objects whose
-``__eq__`` or ``__format__`` raises), a call either succeeds or raises one of
-the exceptions the module documents, or the exception the hostile object itself
+``__eq__`` or ``__format__`` raises, zero divisors), a call either succeeds or
+raises one of the exceptions the module documents, or the exception the hostile object itself
 raised; never a SystemError, a crash or a stray warning. A call that fails
 leaves the target exactly as it was (compared bit for bit through the hash of
 the significands and the printed value), and binary operators never change
@@ -24,7 +24,7 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
-from kavlen import Vec2, Vec3, Vec4
+from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
 
 @dataclass(frozen=True)
@@ -33,6 +33,14 @@ class Kind:
 
     cls: type
     typed_operators: tuple = ("@", "|")  # the right operand must be an instance of cls
+
+    @property
+    def is_int(self):
+        return self.cls in (Vec2i, Vec3i, Vec4i)
+
+    @property
+    def component_type(self):
+        return int if self.is_int else float
 
     @property
     def letters(self):
@@ -44,7 +52,8 @@ class Kind:
 
 
 # One line per class.
-KINDS = [Kind(Vec2), Kind(Vec3, ("@", "|", "^")), Kind(Vec4)]
+KINDS = [Kind(Vec2), Kind(Vec3, ("@", "|", "^")), Kind(Vec4),
+         Kind(Vec2i), Kind(Vec3i, ("@", "|", "^")), Kind(Vec4i)]
 IDS = [k.cls.__name__ for k in KINDS]
 
 OPERATORS = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv,
@@ -123,9 +132,10 @@ class EqRaising:
 
 
 ALLOWED = (TypeError, OverflowError, KeyError, ValueError, NotImplementedError, AttributeError,
-           DeprecationWarning, Hostile)
+           ZeroDivisionError, DeprecationWarning, Hostile)
 
 HUGE_INTS = [2**31, -(2**31) - 1, 2**63, -(2**63) - 1, 2**64, 2**1024, 10**400, -(10**400)]
+INT64_EDGES = [0, -1, 1, -(2**63), 2**63 - 1, 2**32, 3037000500]
 ODDITIES = [None, "1.0", b"1", [1.0, 2.0], (1.0, 2.0), {}, object(), 1 + 2j, Decimal("1.5"), Fraction(1, 3),
             slice(0, 1), Vec2, NumberLike(), WrongNumberLike(), EqRaising(), True, False, -0.0]
 
@@ -133,10 +143,17 @@ floats = st.floats()
 ints = st.integers() | st.integers(min_value=-(2**1100), max_value=2**1100) | st.sampled_from(HUGE_INTS)
 
 
+int64s = st.integers(-(2**63), 2**63 - 1) | st.sampled_from(INT64_EDGES)
+
+
 @st.composite
 def vectors(draw, cls):
-    """A vector whose components may carry more than double precision."""
-    v = cls(*draw(st.lists(floats, min_size=len(cls()), max_size=len(cls()))))
+    """A float vector whose components may carry more than double precision, or an
+    integer vector with components anywhere in the 64-bit range (zeros included)."""
+    n = len(cls())
+    if cls in (Vec2i, Vec3i, Vec4i):
+        return cls(*draw(st.lists(int64s, min_size=n, max_size=n)))
+    v = cls(*draw(st.lists(floats, min_size=n, max_size=n)))
     return v / draw(st.sampled_from([1, 3, 7]))
 
 
@@ -197,7 +214,7 @@ def test_construction_and_reinitialisation(kind, data):
 
     # the iterator class ignores every argument
     it = type(iter(v))(*args, **keywords)
-    assert list(it) == [0.0] * n
+    assert list(it) == [kind.component_type(0)] * n
 
 
 @per_class
@@ -212,7 +229,7 @@ def test_binary_operators_leave_operands_alone(kind, data):
 
     ok, result = attempt(lambda: OPERATORS[symbol](v, other))
     if ok:
-        assert isinstance(result, (kind.cls, float))
+        assert type(result) in (kind.cls, float, kind.component_type)
     attempt(lambda: OPERATORS[symbol](other, v))  # reflected: declined or the other operand's own answer
 
     assert state(v, kind.letters) == before
@@ -268,7 +285,7 @@ def test_item_access(kind, data):
 
     ok, result = attempt(lambda: v[key])
     if ok:
-        assert type(result) is float
+        assert type(result) is kind.component_type
     ok, _ = attempt(lambda: v.__setitem__(key, value))
     if not ok:
         assert state(v, kind.letters) == before
@@ -292,7 +309,9 @@ def test_component_assignment(kind, data):
     if not ok:
         assert state(v, kind.letters) == before
     elif type(value) in (float, int, bool):
-        assert repr(getattr(v, letter)) == repr(float(value))
+        stored = getattr(v, letter)
+        assert type(stored) is kind.component_type
+        assert repr(stored) == repr(kind.component_type(value))  # ints: truncated toward zero
 
 
 @per_class

@@ -22,7 +22,7 @@ from typing import Callable
 
 import pytest
 
-from kavlen import Vec2, Vec3, Vec4
+from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
 ROUNDS = 20_000
 WARM_UP = 2_000
@@ -32,10 +32,11 @@ REFCOUNT_SLACK = 8  # the interpreter moves a few references to None and small i
 
 @dataclass(frozen=True)
 class Row:
-    """A vector class and the argument tuples of each of its constructor forms."""
+    """A vector class, the argument tuples of each of its constructor forms and its family."""
 
     cls: type
     forms: Callable[[], list]
+    family: str = "float"
 
     @property
     def size(self):
@@ -48,11 +49,18 @@ class Row:
 
 # One row per class; a new vector class is one more line.
 ROWS = [
-    Row(Vec2, lambda: [(), (None,), (2.5,), (1, 2.5), (Vec2(1, 2),)]),
-    Row(Vec3, lambda: [(), (None,), (2.5,), (1, 2.5, 3), (Vec3(1, 2, 3),), (1.5, Vec2(1, 2)), (Vec2(1, 2), 3)]),
-    Row(Vec4, lambda: [(), (None,), (2.5,), (1, 2.5, 3, 4), (Vec4(1, 2, 3, 4),), (1, Vec3(1, 2, 3)),
-                       (1, Vec2(1, 2), 4), (1, 2, Vec2(3, 4)), (Vec2(1, 2), Vec2(3, 4)), (Vec2(1, 2), 3, 4),
-                       (Vec3(1, 2, 3), 4)]),
+    Row(Vec2, lambda: [(), (None,), (2.5,), (1, 2.5), (Vec2(1, 2),), (Vec2i(1, 2),)]),
+    Row(Vec3, lambda: [(), (None,), (2.5,), (1, 2.5, 3), (Vec3(1, 2, 3),), (Vec3i(1, 2, 3),), (1.5, Vec2(1, 2)),
+                       (Vec2(1, 2), 3)]),
+    Row(Vec4, lambda: [(), (None,), (2.5,), (1, 2.5, 3, 4), (Vec4(1, 2, 3, 4),), (Vec4i(1, 2, 3, 4),),
+                       (1, Vec3(1, 2, 3)), (1, Vec2(1, 2), 4), (1, 2, Vec2(3, 4)), (Vec2(1, 2), Vec2(3, 4)),
+                       (Vec2(1, 2), 3, 4), (Vec3(1, 2, 3), 4)]),
+    Row(Vec2i, lambda: [(), (None,), (5,), (1, 2), (Vec2i(1, 2),), (Vec2(1.5, 2.5),)], "int"),
+    Row(Vec3i, lambda: [(), (None,), (5,), (1, 2, 3), (Vec3i(1, 2, 3),), (Vec3(1.5, 2, 3),), (1, Vec2i(1, 2)),
+                        (Vec2i(1, 2), 3)], "int"),
+    Row(Vec4i, lambda: [(), (None,), (5,), (1, 2, 3, 4), (Vec4i(1, 2, 3, 4),), (Vec4(1.5, 2, 3, 4),),
+                        (1, Vec3i(1, 2, 3)), (1, Vec2i(1, 2), 4), (1, 2, Vec2i(3, 4)), (Vec2i(1, 2), Vec2i(3, 4)),
+                        (Vec2i(1, 2), 3, 4), (Vec3i(1, 2, 3), 4)], "int"),
 ]
 
 
@@ -76,12 +84,17 @@ class Context:
     text: str = "not a number"
     huge: int = 10**400
     unprintable: object = None
+    zero_last: object = None  # a divisor whose last component is zero
     args: list = field(default_factory=list)
 
     def __post_init__(self):
         cls, n = self.row.cls, self.row.size
-        self.v = cls(*[float(k + 1) for k in range(n)])
-        self.w = cls(*[float(2 * k + 3) for k in range(n)])
+        # The scalar operand of the class's own family: integer vectors take no float.
+        scalar = float if self.row.family == "float" else int
+        self.number = scalar(self.number)
+        self.v = cls(*[scalar(k + 1) for k in range(n)])
+        self.w = cls(*[scalar(2 * k + 3) for k in range(n)])
+        self.zero_last = cls(*[scalar(1)] * (n - 1), scalar(0))
         self.it = iter(self.v)
         self.unprintable = Unprintable()
         self.args = self.row.forms()
@@ -93,7 +106,7 @@ class Context:
     def watched(self):
         row = self.row
         objects = [row.cls, type(self.it), None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
-                   self.integer, self.text, self.huge, self.unprintable]
+                   self.integer, self.text, self.huge, self.unprintable, self.zero_last]
         for args in self.args:
             objects.extend(a for a in args if a is not None)
         return objects
@@ -110,6 +123,16 @@ def raising(exception, call):
         raise AssertionError(f"expected {exception.__name__}")
 
     return case
+
+
+def only(family, case):
+    """A case that runs for the classes of one family and does nothing for the others."""
+
+    def run(c):
+        if c.row.family == family:
+            case(c)
+
+    return run
 
 
 def construct_every_form(c):
@@ -228,7 +251,8 @@ def metrics(c):
     c.v.distance_sqr_to(c.w)
     c.v.length
     c.v.length_sqr
-    c.v.normalized
+    if c.row.family == "float":
+        c.v.normalized  # integer vectors have none
 
 
 def approximate(c):
@@ -251,7 +275,7 @@ CASES = [
     ("add", lambda c: (c.v + c.w, c.v + c.number, c.v + c.integer)),
     ("subtract", lambda c: (c.v - c.w, c.v - c.number, c.v - c.integer)),
     ("multiply", lambda c: (c.v * c.w, c.v * c.number, c.v * True)),
-    ("divide", lambda c: (c.v / c.w, c.v / c.number, c.v / 0)),
+    ("divide", lambda c: (c.v / c.w, c.v / c.number, c.v / (0 if c.row.family == "float" else c.integer))),
     ("unary", lambda c: (+c.v, -c.v)),
     ("+=", in_place(iadd)),
     ("-=", in_place(isub)),
@@ -281,6 +305,8 @@ CASES = [
     ("operator overload error, *", raising(TypeError, lambda c: c.v * None)),
     ("in-place overload error", raising(TypeError, lambda c: iadd(c.w, c.text))),
     ("operator conversion overflow", raising(OverflowError, lambda c: c.v - c.huge)),
+    ("integer division by zero", only("int", raising(ZeroDivisionError, lambda c: c.v / 0))),
+    ("integer in-place division by zero", only("int", raising(ZeroDivisionError, lambda c: idiv(c.v, c.zero_last)))),
     ("reflected operand declined", raising(TypeError, lambda c: c.number + c.v)),
     ("ordering declined", raising(TypeError, lambda c: c.v < c.w)),
     ("typed parameter @", raising(TypeError, lambda c: c.v @ c.number)),

@@ -20,16 +20,22 @@ import weakref
 import pytest
 
 import kavlen
-from kavlen import Vec2, Vec3, Vec4, _kavlen
+from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i, _kavlen
 
 MODULE = "kavlen._kavlen"
 PACKAGE_DIR = os.path.dirname(_kavlen.__file__)
-CLASS_NAMES = ["Vec2", "_Vec2iterator", "Vec3", "_Vec3iterator", "Vec4", "_Vec4iterator"]
+CLASS_NAMES = [
+    "Vec2", "_Vec2iterator", "Vec3", "_Vec3iterator", "Vec4", "_Vec4iterator",
+    "Vec2i", "_Vec2iiterator", "Vec3i", "_Vec3iiterator", "Vec4i", "_Vec4iiterator",
+]
 CLASSES = [getattr(_kavlen, name) for name in CLASS_NAMES]
 INSTANCES = [
     Vec2(1, 2), iter(Vec2(1, 2)),
     Vec3(1, 2, 3), iter(Vec3(1, 2, 3)),
     Vec4(1, 2, 3, 4), iter(Vec4(1, 2, 3, 4)),
+    Vec2i(1, 2), iter(Vec2i(1, 2)),
+    Vec3i(1, 2, 3), iter(Vec3i(1, 2, 3)),
+    Vec4i(1, 2, 3, 4), iter(Vec4i(1, 2, 3, 4)),
 ]
 
 

@@ -1,10 +1,12 @@
-"""Swizzle properties of Vec2, Vec3 and Vec4.
+"""Swizzle properties of the float vectors Vec2, Vec3, Vec4 and the integer
+vectors Vec2i, Vec3i, Vec4i.
 
 Every swizzle word is derived here from the alphabet rule (the class's
 component letters, then ``o`` for 0 and ``l`` for 1; words of two to four
 letters; words made of ``o`` and ``l`` alone are not swizzles) and the whole
 set is walked once per class, so a missing, misplaced or miswired accessor
-anywhere in the generated tables shows up.
+anywhere in the generated tables shows up. A swizzle's result belongs to the
+family of its source.
 """
 
 import math
@@ -14,12 +16,17 @@ from itertools import permutations, product
 
 import pytest
 
-from kavlen import Vec2, Vec3, Vec4
+from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
-CLASSES = [Vec2, Vec3, Vec4]
-COMPONENTS = {Vec2: "xy", Vec3: "xyz", Vec4: "xyzw"}
-RESULT_CLASS = {2: Vec2, 3: Vec3, 4: Vec4}
-SWIZZLE_COUNT = {Vec2: 308, Vec3: 747, Vec4: 1520}
+FLOAT_CLASSES = [Vec2, Vec3, Vec4]
+INT_CLASSES = [Vec2i, Vec3i, Vec4i]
+CLASSES = FLOAT_CLASSES + INT_CLASSES
+COMPONENTS = {Vec2: "xy", Vec3: "xyz", Vec4: "xyzw", Vec2i: "xy", Vec3i: "xyz", Vec4i: "xyzw"}
+RESULT_CLASS = {
+    **{cls: {2: Vec2, 3: Vec3, 4: Vec4} for cls in FLOAT_CLASSES},
+    **{cls: {2: Vec2i, 3: Vec3i, 4: Vec4i} for cls in INT_CLASSES},
+}
+SWIZZLE_COUNT = {Vec2: 308, Vec3: 747, Vec4: 1520, Vec2i: 308, Vec3i: 747, Vec4i: 1520}
 FULL_NAME = {cls: f"kavlen._kavlen.{cls.__name__}" for cls in CLASSES}
 
 # Numerators of the "thirds" source vector: every component is n/3, which is
@@ -31,6 +38,9 @@ NUMERATOR = {"x": 1, "y": 2, "z": 4, "w": 5, "o": 0, "l": 3}
 # from the constants, so a wrong component, a lost sign or a canonicalised NaN
 # is caught when comparing the bits of each result component.
 SPECIAL = {"x": -0.0, "y": -math.nan, "z": -math.inf, "w": math.inf, "o": 0.0, "l": 1.0}
+# Integer source components: the 64-bit extremes, pairwise distinct and distinct
+# from the constants, copied without any conversion.
+INTEGER = {"x": -(2**63), "y": 2**63 - 1, "z": -5, "w": 2**40 + 3, "o": 0, "l": 1}
 
 
 def swizzle_words(cls):
@@ -51,6 +61,21 @@ def thirds(cls, numerators=NUMERATOR):
     return cls(*(numerators[c] for c in COMPONENTS[cls])) / 3
 
 
+def source(cls, values=None):
+    """A vector whose components tell apart every letter: thirds for floats, the
+    64-bit extremes for integers (or the numerators given, as they are)."""
+    if cls in INT_CLASSES:
+        return cls(*((values or INTEGER)[c] for c in COMPONENTS[cls]))
+    return thirds(cls, values or NUMERATOR)
+
+
+def expected_swizzle(cls, word):
+    result_cls = RESULT_CLASS[cls][len(word)]
+    if cls in INT_CLASSES:
+        return result_cls(*(INTEGER[c] for c in word))
+    return result_cls(*(NUMERATOR[c] for c in word)) / 3
+
+
 def bits(f):
     return struct.pack("<d", f)
 
@@ -60,8 +85,9 @@ def components(v):
 
 
 def state(v):
-    """Bit pattern of the components (as doubles) plus the extended-precision hash."""
-    return tuple(bits(c) for c in components(v)), hash(v)
+    """Bit pattern of the components (as doubles; integers exactly) plus the hash,
+    which for floats reads the extended-precision significands."""
+    return tuple(c if type(c) is int else bits(c) for c in components(v)), hash(v)
 
 
 def attribute_error(action):
@@ -79,44 +105,46 @@ def test_property_table_lists_swizzles_in_alphabet_order(cls):
     properties = [
         name for name, d in cls.__dict__.items() if isinstance(d, types.GetSetDescriptorType)
     ]
-    assert properties == ["length", "length_sqr", "normalized", *words, *COMPONENTS[cls]]
+    metrics = ["length", "length_sqr"] + (["normalized"] if cls in FLOAT_CLASSES else [])
+    assert properties == [*metrics, *words, *COMPONENTS[cls]]
     documented = [w for w in words if cls.__dict__[w].__doc__ is not None]
     assert documented == []
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_every_swizzle_reads_exact_copies_and_constants(cls):
-    source = thirds(cls)
-    special = cls(*(SPECIAL[c] for c in COMPONENTS[cls]))
-    before = state(source), state(special)
+    v = source(cls)
+    special = cls(*(SPECIAL[c] for c in COMPONENTS[cls])) if cls in FLOAT_CLASSES else None
+    before = state(v), special and state(special)
     failures = []
     for word in swizzle_words(cls):
-        result_cls = RESULT_CLASS[len(word)]
-        r = getattr(source, word)
+        result_cls = RESULT_CLASS[cls][len(word)]
+        r = getattr(v, word)
         if type(r) is not result_cls:
             failures.append(f"{word}: class {type(r).__name__}")
             continue
-        expected = result_cls(*(NUMERATOR[c] for c in word)) / 3
-        if r is source or r != expected or hash(r) != hash(expected):
+        expected = expected_swizzle(cls, word)
+        if r is v or r != expected or hash(r) != hash(expected) or state(r) != state(expected):
             failures.append(f"{word}: {r!r} != {expected!r} (or hash differs)")
-        s = getattr(special, word)
-        got = [bits(getattr(s, c)) for c in "xyzw"[: len(word)]]
-        want = [bits(SPECIAL[c]) for c in word]
-        if got != want:
-            failures.append(f"{word}: special values {s!r}")
+        if special is not None:
+            s = getattr(special, word)
+            got = [bits(getattr(s, c)) for c in "xyzw"[: len(word)]]
+            want = [bits(SPECIAL[c]) for c in word]
+            if got != want:
+                failures.append(f"{word}: special values {s!r}")
     assert failures == []
-    assert (state(source), state(special)) == before
+    assert (state(v), special and state(special)) == before
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_only_permutations_of_all_components_are_settable(cls):
     settable = set(settable_words(cls))
     # A value of the right class, with components distinct from the target's.
-    donor = thirds(cls, {"x": 7, "y": 8, "z": 10, "w": 11})
+    donor = source(cls, {"x": 7, "y": 8, "z": 10, "w": 11})
     donor_state = state(donor)
     failures = []
     for word in swizzle_words(cls):
-        v = thirds(cls)
+        v = source(cls)
         if word in settable:
             setattr(v, word, donor)
             # Letter k names the target of the donor's component k.
@@ -174,7 +202,7 @@ def test_assigning_a_non_member_raises_attribute_error(cls, name):
     assert not hasattr(v, name)
 
 
-@pytest.mark.parametrize("cls", CLASSES)
+@pytest.mark.parametrize("cls", FLOAT_CLASSES)
 def test_identity_swizzle_keeps_extended_precision(cls):
     v = cls(*[1] * len(COMPONENTS[cls])) / 3
     copy = getattr(v, COMPONENTS[cls])
@@ -195,24 +223,26 @@ def test_swizzle_copy_differs_from_the_double_rounded_value(cls, word):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_swizzle_result_shares_nothing_with_the_source(cls):
-    v = thirds(cls)
+    v = source(cls)
+    original = components(v)
     r = v.xy
     assert r is not v.xy
     r.x = 9
-    assert v.x == 1 / 3
+    assert components(v) == original
     v.y = 7
-    assert r.y == 2 / 3
+    assert r.y == original[1]
 
 
 # Self-assignment: the writes happen one by one, each before the next source
-# component is read, so the values smear. Rows: word, result from (1, 2, ...).
+# component is read, so the values smear. Rows, by component count: word,
+# result from (1, 2, ...).
 SELF_ASSIGNMENT = {
-    Vec2: {"xy": (1, 2), "yx": (1, 1)},
-    Vec3: {
+    2: {"xy": (1, 2), "yx": (1, 1)},
+    3: {
         "xyz": (1, 2, 3), "xzy": (1, 2, 2), "yxz": (1, 1, 3),
         "yzx": (1, 1, 1), "zxy": (2, 1, 1), "zyx": (1, 2, 1),
     },
-    Vec4: {
+    4: {
         "xyzw": (1, 2, 3, 4), "xywz": (1, 2, 3, 3), "xzyw": (1, 2, 2, 4),
         "xzwy": (1, 2, 2, 2), "xwyz": (1, 3, 2, 2), "xwzy": (1, 2, 3, 2),
         "yxzw": (1, 1, 3, 4), "yxwz": (1, 1, 3, 3), "yzxw": (1, 1, 1, 4),
@@ -227,7 +257,7 @@ SELF_ASSIGNMENT = {
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_self_assignment_writes_letter_by_letter(cls):
-    table = SELF_ASSIGNMENT[cls]
+    table = SELF_ASSIGNMENT[len(COMPONENTS[cls])]
     assert sorted(table) == sorted(settable_words(cls))
     start = tuple(range(1, len(COMPONENTS[cls]) + 1))
     got = {}
@@ -264,7 +294,7 @@ def test_settable_swizzle_accepts_only_its_own_class(cls, value, type_name):
         f"(expected {FULL_NAME[cls]}, got {type_name})"
     )
     for word in settable_words(cls):
-        v = thirds(cls)
+        v = source(cls)
         before = state(v)
         with pytest.raises(TypeError) as info:
             setattr(v, word, value)
@@ -272,7 +302,10 @@ def test_settable_swizzle_accepts_only_its_own_class(cls, value, type_name):
         assert state(v) == before, word
 
 
-@pytest.mark.parametrize("cls, foreign", [(Vec2, Vec3()), (Vec3, Vec4()), (Vec4, Vec3(1, 2, 3))])
+@pytest.mark.parametrize(
+    "cls, foreign",
+    [(Vec2, Vec3()), (Vec3, Vec4()), (Vec4, Vec3(1, 2, 3)), (Vec2i, Vec2()), (Vec3i, Vec3()), (Vec4i, Vec3i())],
+)
 def test_swizzle_descriptor_refuses_other_classes(cls, foreign):
     with pytest.raises(TypeError):
         cls.__dict__["xx"].__get__(foreign)
