@@ -14,3 +14,20 @@ class IntFloatFails(int):
 class FormatFails:
     def __format__(self, spec):
         raise LookupError("cannot render")
+
+
+class IntOnly:
+    """Offers only __int__, returning whatever it was given."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def __int__(self):
+        return self.value
+
+
+class IndexOnly:
+    """Offers only __index__, which integer conversions must refuse."""
+
+    def __index__(self):
+        return 1

@@ -14,6 +14,7 @@ import warnings
 import pytest
 
 from kavlen import Vec2, Vec2i, Vec3i, Vec4, Vec4i, _kavlen
+from numbers_support import IndexOnly, IntOnly
 
 CLASSES = [Vec2i, Vec3i, Vec4i]
 SIZE = {Vec2i: 2, Vec3i: 3, Vec4i: 4}
@@ -53,19 +54,6 @@ def model_hash(values):
     for i, c in enumerate(values):
         h ^= rotl_ratio(c, i, len(values))
     return -2 if h == -1 else h
-
-
-class IntOnly:
-    def __init__(self, value):
-        self.value = value
-
-    def __int__(self):
-        return self.value
-
-
-class IndexOnly:
-    def __index__(self):
-        return 1
 
 
 # ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@ import warnings
 import pytest
 
 from kavlen import Vec2, Vec3, Vec4, _kavlen
+from numbers_support import IndexOnly, IntOnly
 
 CLASSES = [Vec2, Vec3, Vec4]
 SIZE = {Vec2: 2, Vec3: 3, Vec4: 4}
@@ -56,23 +57,6 @@ def same_float(a, b):
 
 def key_error(cls, index):
     return (f"{cls.__name__} index out of range: {index}",)
-
-
-class IntOnly:
-    """Offers only __int__."""
-
-    def __init__(self, value):
-        self.value = value
-
-    def __int__(self):
-        return self.value
-
-
-class IndexOnly:
-    """Offers only __index__, which item access must refuse."""
-
-    def __index__(self):
-        return 1
 
 
 class MyInt(int):
