@@ -117,7 +117,7 @@ constexpr ClassId transform_class_id(int dimension) { return static_cast<ClassId
 // object is found with one range test (see `class_of`).
 inline PyTypeObject class_types[class_count] = {};
 
-inline PyTypeObject& class_type(ClassId id) noexcept { return class_types[static_cast<int>(id)]; }
+constexpr PyTypeObject& class_type(ClassId id) noexcept { return class_types[static_cast<int>(id)]; }
 
 // The module class `o` is an exact instance of, or -1. The classes are final, so exactness suffices.
 inline int class_of(PyObject* o) noexcept {

@@ -56,9 +56,13 @@ struct VectorMath {
     }
 
     static Scalar distance_sqr(const Scalar* a, const Scalar* b) noexcept {
-        Scalar d[N];
-        for (int k = 0; k < N; ++k) d[k] = Ops::subtract(a[k], b[k]);
-        return dot(d, d);
+        Scalar d = Ops::subtract(a[0], b[0]);
+        Scalar sum = Ops::multiply(d, d);
+        for (int k = 1; k < N; ++k) {
+            d = Ops::subtract(a[k], b[k]);
+            sum = Ops::add(sum, Ops::multiply(d, d));
+        }
+        return sum;
     }
 
     // The squares in the family's arithmetic, their sum in extended precision: for integers

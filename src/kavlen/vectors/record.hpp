@@ -41,7 +41,7 @@ struct VectorClass {
     static constexpr int size = N;
     static constexpr ClassId id = vector_class_id(F, N);
 
-    static inline PyTypeObject& type = class_type(id);
+    static constinit inline PyTypeObject& type = class_type(id);
     static inline FreeList<Record, vector_free_list_capacity> free_list;
 
     // New reference to a zero vector, or nullptr with MemoryError set.
@@ -54,7 +54,7 @@ template <Family F, int N>
 struct IteratorClass {
     using Record = IteratorRecord<F, N>;
     static constexpr ClassId id = iterator_class_id(F, N);
-    static inline PyTypeObject& type = class_type(id);
+    static constinit inline PyTypeObject& type = class_type(id);
     static inline FreeList<Record, iterator_free_list_capacity> free_list;
 };
 

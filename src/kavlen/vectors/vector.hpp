@@ -110,6 +110,11 @@ private:
             const FastPath result = initialise_from_numbers(self, args);
             if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
         }
+        return initialise_by_dispatch(self, args, nargs);
+    }
+
+    // Kept out of line so that the fast paths above stay small.
+    [[gnu::noinline]] static int initialise_by_dispatch(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
         ArgKind kinds[N];
         if (match_form(Traits::forms, args, nargs, F, Traits::texts().init, kinds) < 0) return -1;
         Scalar values[N] = {};
@@ -131,8 +136,10 @@ private:
     // one form that fits, so no matching is needed. Every type is checked before the first
     // conversion, as in the full dispatch.
     static FastPath initialise_from_numbers(Record* self, PyObject* const* args) noexcept {
-        for (int k = 0; k < N; ++k)
-            if (!is_plain_number<F>(args[k]) && !PyLong_CheckExact(args[k])) return FastPath::NotTaken;
+        for (int k = 0; k < N; ++k) {
+            if (is_plain_number<F>(args[k])) [[likely]] continue;
+            if (!PyLong_CheckExact(args[k])) return FastPath::NotTaken;
+        }
         Scalar values[N];
         for (int k = 0; k < N; ++k) {
             const auto value = number_from<F>(args[k]);
@@ -251,15 +258,15 @@ private:
         return make(c);
     }
 
-    // Computed into a temporary and stored once nothing can fail any more.
+    // Every test that can fail (operand, conversion, divisors) comes before the first store,
+    // so a failing operator leaves the vector as it was. Component k reads only component k
+    // of each side, so `v += v` may be written in place.
     template <class Op>
     static PyObject* in_place(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
         const auto other = operand(b, operand_text());
         if (!other || !divisors_allowed<Op>(*other)) return nullptr;
-        Scalar c[N];
-        combine<Op>(c, record(a)->c, *other);
-        std::memcpy(record(a)->c, c, sizeof(c));
+        combine<Op>(record(a)->c, record(a)->c, *other);
         return new_ref(a);
     }
 
@@ -385,8 +392,8 @@ private:
         // "Vec2(" components joined by ", " ")": at most 24 characters per component.
         char text[16 + N * 26];
         char* end = text;
-        const char* name = describe(Base::id).name.c_str();
-        end = std::copy_n(name, std::strlen(name), end);
+        static constexpr std::string_view name = describe(Base::id).name.c_str();
+        end = std::copy_n(name.data(), name.size(), end);
         *end++ = '(';
         for (int k = 0; k < N; ++k) {
             if (k) {
