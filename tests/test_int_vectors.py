@@ -126,7 +126,8 @@ TRUNCATIONS = [
     (-1.9, 0, -1),
     (-0.0, 0, 0),
     (2.0**62, 0, 2**62),
-    (-(2.0**63), 0, MIN),
+    (-(2.0**63), 0, MIN),  # the bottom of the range, exactly
+    (-(2.0**63), 1, MIN + 1),
     (NAN, 0, MIN),
     (INF, 0, MIN),
     (-INF, 0, MIN),
