@@ -13,11 +13,9 @@ from fractions import Fraction
 
 import pytest
 
+from conftest import FLOAT_CLASSES as CLASSES, SIZE, FloatSub, FormatFails, IntFloatFails, assert_comps, comps
 from kavlen import Vec2, Vec3, Vec4
-from numbers_support import FloatSub, FormatFails, IntFloatFails
 
-CLASSES = [Vec2, Vec3, Vec4]
-DIM = {Vec2: 2, Vec3: 3, Vec4: 4}
 NAN = float("nan")
 INF = float("inf")
 
@@ -28,18 +26,8 @@ A = (1.0, 2.0, 3.0, 4.0)
 B = (2.0, 4.0, 8.0, 16.0)  # powers of two: every expected value below is exact
 
 
-def comps(v):
-    return tuple(getattr(v, c) for c in "xyzw"[: DIM[type(v)]])
-
-
 def make(cls, values):
-    return cls(*values[: DIM[cls]])
-
-
-def same_float(a, b):
-    if math.isnan(b):
-        return math.isnan(a)
-    return a == b and math.copysign(1.0, a) == math.copysign(1.0, b)
+    return cls(*values[: SIZE[cls]])
 
 
 def ieee(op, a, b):
@@ -47,12 +35,6 @@ def ieee(op, a, b):
     if op == "/" and b == 0:
         return NAN if a == 0 else math.copysign(INF, a) * math.copysign(1.0, b)
     return BINARY[op](a, b)
-
-
-def assert_comps(v, expected):
-    got = comps(v)
-    assert len(got) == len(expected)
-    assert all(same_float(a, b) for a, b in zip(got, expected)), (got, expected)
 
 
 class CountingInt(int):
@@ -97,10 +79,10 @@ def test_binary_operator_makes_new_vector(cls, op, right, value):
 
     assert type(result) is cls
     assert result is not left and result is not operand
-    assert_comps(result, tuple(ieee(op, a, b) for a, b in zip(A, rights))[: DIM[cls]])
-    assert comps(left) == A[: DIM[cls]]
+    assert_comps(result, tuple(ieee(op, a, b) for a, b in zip(A, rights))[: SIZE[cls]])
+    assert comps(left) == A[: SIZE[cls]]
     if isinstance(operand, cls):
-        assert comps(operand) == B[: DIM[cls]]
+        assert comps(operand) == B[: SIZE[cls]]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -116,12 +98,12 @@ def test_inplace_operator_changes_and_returns_same_object(cls, op, right):
     result = fn(v, operand)
 
     assert result is alias
-    assert comps(alias) == tuple(ieee(op[0], a, b) for a, b in zip(A, rights))[: DIM[cls]]
+    assert comps(alias) == tuple(ieee(op[0], a, b) for a, b in zip(A, rights))[: SIZE[cls]]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_inplace_with_itself(cls):
-    n = DIM[cls]
+    n = SIZE[cls]
     v = make(cls, A)
     v += v
     assert comps(v) == tuple(2 * a for a in A[:n])
@@ -136,19 +118,19 @@ def test_inplace_with_itself(cls):
 @pytest.mark.parametrize("cls", CLASSES)
 def test_scalar_stands_on_the_right(cls):
     v = cls(8)
-    assert comps(v - 2) == (6.0,) * DIM[cls]
-    assert comps(v / 2) == (4.0,) * DIM[cls]
+    assert comps(v - 2) == (6.0,) * SIZE[cls]
+    assert comps(v / 2) == (4.0,) * SIZE[cls]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_multiplication_is_component_by_component(cls):
-    assert comps(make(cls, (2, 3, 4, 5)) * make(cls, (4, 5, 6, 7))) == (8.0, 15.0, 24.0, 35.0)[: DIM[cls]]
+    assert comps(make(cls, (2, 3, 4, 5)) * make(cls, (4, 5, 6, 7))) == (8.0, 15.0, 24.0, 35.0)[: SIZE[cls]]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_multiplying_by_false_gives_signed_zeros(cls):
     v = make(cls, (1.0, -2.0, INF, NAN))
-    assert_comps(v * False, (0.0, -0.0, NAN, NAN)[: DIM[cls]])
+    assert_comps(v * False, (0.0, -0.0, NAN, NAN)[: SIZE[cls]])
 
 
 # ---------------------------------------------------------------------------
@@ -161,12 +143,12 @@ def test_int_subclass_operand_converted_once_by_its_own_conversion(cls, op):
     CountingInt.calls = 0
     result = fn(cls(1), CountingInt(7))
     assert CountingInt.calls == 1
-    assert comps(result) == (1.5,) * DIM[cls]
+    assert comps(result) == (1.5,) * SIZE[cls]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_int_operand_is_rounded_to_a_double(cls):
-    n = DIM[cls]
+    n = SIZE[cls]
     v = cls() + (2**53 + 1)
     assert comps(v) == (2.0**53,) * n
     # The stored value really is 2**53, not 2**53 + 1 waiting to be rounded.
@@ -185,7 +167,7 @@ def test_failed_operand_conversion_propagates(cls, op, operand, error):
     v = make(cls, A)
     with pytest.raises(error):
         fn(v, operand)
-    assert comps(v) == A[: DIM[cls]]
+    assert comps(v) == A[: SIZE[cls]]
 
 
 # ---------------------------------------------------------------------------
@@ -193,7 +175,7 @@ def test_failed_operand_conversion_propagates(cls, op, operand, error):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_intermediate_results_keep_extended_precision(cls):
-    n = DIM[cls]
+    n = SIZE[cls]
     # Double arithmetic would lose the 1 in each of these.
     assert comps((cls(1e16) + 1) - 1e16) == (1.0,) * n
     assert comps((cls(2.0**53) + 1.0) - cls(2.0**53)) == (1.0,) * n
@@ -205,7 +187,7 @@ def test_intermediate_results_keep_extended_precision(cls):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_intermediate_results_keep_extended_range(cls):
-    n = DIM[cls]
+    n = SIZE[cls]
     big = cls(2.0**1000) * 2.0**100
     assert comps(big) == (INF,) * n  # beyond a double when read out...
     assert comps(big / 2.0**100) == (2.0**1000,) * n  # ...but not in the vector
@@ -242,7 +224,7 @@ def test_division_by_zero_gives_inf_and_nan(left, right, expected):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_negation_flips_the_sign_bit(cls):
-    n = DIM[cls]
+    n = SIZE[cls]
     assert_comps(-cls(), (-0.0,) * n)  # a subtraction from zero would give +0.0
     assert_comps(-cls(-0.0), (0.0,) * n)
     assert_comps(-make(cls, (1.5, -INF, 0.0, -2.0)), (-1.5, INF, -0.0, 2.0)[:n])
@@ -260,7 +242,7 @@ def test_unary_plus_is_a_new_bit_copy(cls):
     assert p is not v and type(p) is cls
     assert_comps(p, comps(v))
     ext = cls(1e16) + 1
-    assert comps(+ext - 1e16) == (1.0,) * DIM[cls]
+    assert comps(+ext - 1e16) == (1.0,) * SIZE[cls]
 
 
 # ---------------------------------------------------------------------------
@@ -301,7 +283,7 @@ def test_wrong_operand_error_text(cls, op):
         with pytest.raises(TypeError) as info:
             fn(v, operand)
         assert info.value.args == (text + shown,)
-        assert comps(v) == A[: DIM[cls]]
+        assert comps(v) == A[: SIZE[cls]]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -311,7 +293,7 @@ def test_rendering_failure_replaces_operand_error(cls, op):
     v = make(cls, A)
     with pytest.raises(LookupError, match="cannot render"):
         fn(v, FormatFails())
-    assert comps(v) == A[: DIM[cls]]
+    assert comps(v) == A[: SIZE[cls]]
 
 
 # ---------------------------------------------------------------------------
@@ -372,7 +354,7 @@ def test_absent_inplace_operators(cls):
         v %= 2
     with pytest.raises(TypeError):
         v **= 2
-    assert comps(v) == A[: DIM[cls]]
+    assert comps(v) == A[: SIZE[cls]]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -382,8 +364,8 @@ def test_matmul_and_or_assignment_rebind_to_a_float(cls):
     original = v
     v @= u
     assert type(v) is float
-    assert v == sum(a * b for a, b in zip(A, B[: DIM[cls]]))
-    assert comps(original) == A[: DIM[cls]]
+    assert v == sum(a * b for a, b in zip(A, B[: SIZE[cls]]))
+    assert comps(original) == A[: SIZE[cls]]
 
     w = cls(3)
     w |= cls(3)

@@ -13,30 +13,12 @@ from fractions import Fraction
 
 import pytest
 
+from conftest import (FLOAT_CLASSES as CLASSES, SIZE, FloatSub, FormatFails, IntFloatFails, assert_comps, comps,
+                      free_lists)
 from kavlen import Vec2, Vec3, Vec4
-from numbers_support import FloatSub, FormatFails, IntFloatFails
 
-CLASSES = [Vec2, Vec3, Vec4]
-DIM = {Vec2: 2, Vec3: 3, Vec4: 4}
 NAN = float("nan")
 INF = float("inf")
-
-
-def comps(v):
-    return tuple(getattr(v, c) for c in "xyzw"[: DIM[type(v)]])
-
-
-def same_float(a, b):
-    """Equal including the sign of zero; NaN matches NaN."""
-    if math.isnan(b):
-        return math.isnan(a)
-    return a == b and math.copysign(1.0, a) == math.copysign(1.0, b)
-
-
-def assert_comps(v, expected):
-    got = comps(v)
-    assert len(got) == len(expected)
-    assert all(same_float(a, b) for a, b in zip(got, expected)), (got, expected)
 
 
 def extended(cls):
@@ -125,19 +107,19 @@ def test_constructor_forms(cls, args, expected):
 
 @pytest.mark.parametrize("cls, args, expected", FORMS)
 def test_reinit_forms_replace_every_component(cls, args, expected):
-    v = cls(*range(7, 7 + DIM[cls]))
+    v = cls(*range(7, 7 + SIZE[cls]))
     assert v.__init__(*args) is None
     assert_comps(v, expected)
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_empty_keyword_mapping_counts_as_no_keywords(cls):
-    assert_comps(cls(5, **{}), (5.0,) * DIM[cls])
+    assert_comps(cls(5, **{}), (5.0,) * SIZE[cls])
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_vector_argument_gives_distinct_copy(cls):
-    u = cls(*range(1, DIM[cls] + 1))
+    u = cls(*range(1, SIZE[cls] + 1))
     v = cls(u)
     assert v is not u
     v.x = 100
@@ -239,11 +221,11 @@ def test_dispatch_error_names_position_and_value(cls, args, message):
     assert info.value.args == (message,)
 
     # The same call on an existing vector fails the same way and changes nothing.
-    v = cls(*range(7, 7 + DIM[cls]))
+    v = cls(*range(7, 7 + SIZE[cls]))
     with pytest.raises(TypeError) as info:
         v.__init__(*args)
     assert info.value.args == (message,)
-    assert comps(v) == tuple(range(7, 7 + DIM[cls]))
+    assert comps(v) == tuple(range(7, 7 + SIZE[cls]))
 
 
 @pytest.mark.parametrize(
@@ -286,11 +268,11 @@ def test_argument_count_and_keyword_errors(cls, args, kwargs, message):
         cls(*args, **kwargs)
     assert info.value.args == (message,)
 
-    v = cls(*range(7, 7 + DIM[cls]))
+    v = cls(*range(7, 7 + SIZE[cls]))
     with pytest.raises(TypeError) as info:
         v.__init__(*args, **kwargs)
     assert info.value.args == (message,)
-    assert comps(v) == tuple(range(7, 7 + DIM[cls]))
+    assert comps(v) == tuple(range(7, 7 + SIZE[cls]))
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -299,7 +281,7 @@ def test_non_string_keyword(cls):
     with pytest.raises(TypeError) as info:
         v.__init__(**{1: 2})
     assert info.value.args == ("__init__() keywords must be strings",)
-    assert comps(v) == (3.0,) * DIM[cls]
+    assert comps(v) == (3.0,) * SIZE[cls]
 
 
 # ---------------------------------------------------------------------------
@@ -327,15 +309,15 @@ OVERFLOWING = [
 def test_int_too_large_for_double_overflows_and_leaves_vector_unchanged(cls, args):
     with pytest.raises(OverflowError):
         cls(*args)
-    v = cls(*range(7, 7 + DIM[cls]))
+    v = cls(*range(7, 7 + SIZE[cls]))
     with pytest.raises(OverflowError):
         v.__init__(*args)
-    assert comps(v) == tuple(range(7, 7 + DIM[cls]))
+    assert comps(v) == tuple(range(7, 7 + SIZE[cls]))
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_conversions_run_after_matching_in_order(cls):
-    n = DIM[cls]
+    n = SIZE[cls]
     log = IntWithFloat.log
 
     # A bad last argument is reported before any number is converted.
@@ -367,7 +349,7 @@ def test_conversions_run_after_matching_in_order(cls):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_numbers_land_as_doubles(cls):
-    n = DIM[cls]
+    n = SIZE[cls]
     # 0.1 is held as the double nearest 0.1 (not the nearer extended value):
     # subtracting that double leaves exactly zero, and ten times it exceeds
     # one by exactly 2**-54.
@@ -383,9 +365,9 @@ def test_numbers_land_as_doubles(cls):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_float_subclass_gives_its_stored_value(cls):
-    v = cls(*[FloatSub(1.5)] * DIM[cls])
-    assert comps(v) == (1.5,) * DIM[cls]
-    assert comps(cls(FloatSub(-2.25))) == (-2.25,) * DIM[cls]
+    v = cls(*[FloatSub(1.5)] * SIZE[cls])
+    assert comps(v) == (1.5,) * SIZE[cls]
+    assert comps(cls(FloatSub(-2.25))) == (-2.25,) * SIZE[cls]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -403,7 +385,7 @@ def test_other_numeric_types_are_refused(cls, value, shown):
     assert info.value.args[0].startswith("The 2th parameter expected float | int | ")
     assert info.value.args[0].endswith(", got " + shown)
     with pytest.raises(TypeError) as info:
-        cls(*[1] * (DIM[cls] - 1), value)
+        cls(*[1] * (SIZE[cls] - 1), value)
     assert info.value.args[0].endswith(", got " + shown)
 
 
@@ -443,7 +425,7 @@ def test_vector_parts_keep_extended_precision(cls, parts, from_part):
 def test_reinit_from_itself_keeps_every_bit(cls):
     v = extended(cls)
     v.__init__(v)
-    assert comps(v - 1e16) == (1.0,) * DIM[cls]
+    assert comps(v - 1e16) == (1.0,) * SIZE[cls]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -452,7 +434,7 @@ def test_reinit_without_arguments_makes_positive_zero(cls):
     alias = v
     v.__init__()
     assert alias is v
-    assert_comps(v, (0.0,) * DIM[cls])
+    assert_comps(v, (0.0,) * SIZE[cls])
 
 
 # ---------------------------------------------------------------------------
@@ -462,24 +444,26 @@ def test_reinit_without_arguments_makes_positive_zero(cls):
 def test_new_ignores_arguments_and_runs_no_init(cls):
     v = cls.__new__(cls, 1, 2, 3, x=5)
     assert type(v) is cls
-    assert_comps(v, (0.0,) * DIM[cls])
-    assert_comps(cls.__new__(cls), (0.0,) * DIM[cls])
+    assert_comps(v, (0.0,) * SIZE[cls])
+    assert_comps(cls.__new__(cls), (0.0,) * SIZE[cls])
 
 
+@free_lists
 @pytest.mark.parametrize("cls", CLASSES)
 def test_new_after_reuse_is_zero(cls):
     spare = cls.__new__(cls)  # makes room in the free list should it be full
-    v = cls(-0.0, *[NAN] * (DIM[cls] - 1))
+    v = cls(-0.0, *[NAN] * (SIZE[cls] - 1))
     old = id(v)
     del v
     w = cls.__new__(cls)
     assert id(w) == old  # the record just released comes back first
-    assert_comps(w, (0.0,) * DIM[cls])
+    assert_comps(w, (0.0,) * SIZE[cls])
 
 
+@free_lists
 @pytest.mark.parametrize("cls", CLASSES)
 def test_free_list_keeps_4096_and_reuses_last_released_first(cls):
-    n = DIM[cls]
+    n = SIZE[cls]
     # Empty the class's free list so that its contents are known.
     drain = [cls.__new__(cls) for _ in range(4096)]
     batch = [cls(*[i + 1.5] * n) for i in range(5000)]

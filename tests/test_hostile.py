@@ -16,7 +16,6 @@ a strict subclass surfaces as DeprecationWarning.
 import itertools
 import operator
 import warnings
-from dataclasses import dataclass
 from decimal import Decimal
 from fractions import Fraction
 
@@ -24,37 +23,20 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
-from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
+from conftest import VECTORS
+from kavlen import Vec2
+
+IDS = [row.name for row in VECTORS]
 
 
-@dataclass(frozen=True)
-class Kind:
-    """A class under test and the operators it has beyond + - * / and their in-place forms."""
-
-    cls: type
-    typed_operators: tuple = ("@", "|")  # the right operand must be an instance of cls
-
-    @property
-    def is_int(self):
-        return self.cls in (Vec2i, Vec3i, Vec4i)
-
-    @property
-    def component_type(self):
-        return int if self.is_int else float
-
-    @property
-    def letters(self):
-        return "xyzw"[: len(self.cls())]
-
-    @property
-    def settable_swizzles(self):
-        return ["".join(p) for p in itertools.permutations(self.letters)]
+def scalar_type(row):
+    """What a component of the row's vectors reads as."""
+    return float if row.family == "float" else int
 
 
-# One line per class.
-KINDS = [Kind(Vec2), Kind(Vec3, ("@", "|", "^")), Kind(Vec4),
-         Kind(Vec2i), Kind(Vec3i, ("@", "|", "^")), Kind(Vec4i)]
-IDS = [k.cls.__name__ for k in KINDS]
+def settable_swizzles(row):
+    return ["".join(p) for p in itertools.permutations(row.letters)]
+
 
 OPERATORS = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv,
              "@": operator.matmul, "|": operator.or_, "^": operator.xor}
@@ -131,11 +113,13 @@ class EqRaising:
     __hash__ = object.__hash__
 
 
+# ZeroDivisionError: integer division by zero (float division gives infinities and NaN).
 ALLOWED = (TypeError, OverflowError, KeyError, ValueError, NotImplementedError, AttributeError,
            ZeroDivisionError, DeprecationWarning, Hostile)
 
 HUGE_INTS = [2**31, -(2**31) - 1, 2**63, -(2**63) - 1, 2**64, 2**1024, 10**400, -(10**400)]
-INT64_EDGES = [0, -1, 1, -(2**63), 2**63 - 1, 2**32, 3037000500]
+# Integer components where the arithmetic wraps or divides by zero.
+INT64_EDGES = [0, 1, -1, -(2**63), 2**63 - 1, 2**32, 3037000500]
 ODDITIES = [None, "1.0", b"1", [1.0, 2.0], (1.0, 2.0), {}, object(), 1 + 2j, Decimal("1.5"), Fraction(1, 3),
             slice(0, 1), Vec2, NumberLike(), WrongNumberLike(), EqRaising(), True, False, -0.0]
 
@@ -143,21 +127,17 @@ floats = st.floats()
 ints = st.integers() | st.integers(min_value=-(2**1100), max_value=2**1100) | st.sampled_from(HUGE_INTS)
 
 
-int64s = st.integers(-(2**63), 2**63 - 1) | st.sampled_from(INT64_EDGES)
-
-
 @st.composite
-def vectors(draw, cls):
-    """A float vector whose components may carry more than double precision, or an
-    integer vector with components anywhere in the 64-bit range (zeros included)."""
-    n = len(cls())
-    if cls in (Vec2i, Vec3i, Vec4i):
-        return cls(*draw(st.lists(int64s, min_size=n, max_size=n)))
-    v = cls(*draw(st.lists(floats, min_size=n, max_size=n)))
-    return v / draw(st.sampled_from([1, 3, 7]))
+def vectors(draw, row):
+    """A vector of the row's class; a float vector's components may carry more than double precision."""
+    if row.family == "float":
+        v = row.cls(*draw(st.lists(floats, min_size=row.size, max_size=row.size)))
+        return v / draw(st.sampled_from([1, 3, 7]))
+    int64 = st.integers(min_value=-(2**63), max_value=2**63 - 1) | st.sampled_from(INT64_EDGES)
+    return row.cls(*draw(st.lists(int64, min_size=row.size, max_size=row.size)))
 
 
-any_vector = st.one_of([vectors(k.cls) for k in KINDS])
+any_vector = st.one_of([vectors(row) for row in VECTORS])
 values = st.one_of(
     floats,
     ints,
@@ -172,7 +152,7 @@ values = st.one_of(
 )
 
 hostile_settings = settings(max_examples=200, deadline=None, suppress_health_check=[HealthCheck.too_slow])
-per_class = pytest.mark.parametrize("kind", KINDS, ids=IDS)
+per_class = pytest.mark.parametrize("row", VECTORS, ids=IDS)
 
 
 def attempt(call):
@@ -198,71 +178,72 @@ def iterator_state(it, letters):
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_construction_and_reinitialisation(kind, data):
-    n = len(kind.letters)
+def test_construction_and_reinitialisation(row, data):
+    n = row.size
     args = data.draw(st.lists(values, max_size=n + 1), label="args")
     keywords = data.draw(st.dictionaries(st.sampled_from(["x", "p0", "other"]), values, max_size=1), label="kw")
-    ok, result = attempt(lambda: kind.cls(*args, **keywords))
+    ok, result = attempt(lambda: row.cls(*args, **keywords))
     if ok:
-        assert type(result) is kind.cls
+        assert type(result) is row.cls
 
-    v = data.draw(vectors(kind.cls), label="v")
-    before = state(v, kind.letters)
+    v = data.draw(vectors(row), label="v")
+    before = state(v, row.letters)
     ok, result = attempt(lambda: v.__init__(*args, **keywords))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
 
     # the iterator class ignores every argument
-    it = type(iter(v))(*args, **keywords)
-    assert list(it) == [kind.component_type(0)] * n
+    it = row.iterator(*args, **keywords)
+    zeros = list(it)
+    assert zeros == [0] * n and all(type(c) is scalar_type(row) for c in zeros)
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_binary_operators_leave_operands_alone(kind, data):
-    symbol = data.draw(st.sampled_from(["+", "-", "*", "/", *kind.typed_operators]), label="op")
-    v = data.draw(vectors(kind.cls), label="v")
-    other = data.draw(values | vectors(kind.cls), label="other")
-    before = state(v, kind.letters)
-    other_before = state(other, kind.letters) if type(other) is kind.cls else None
+def test_binary_operators_leave_operands_alone(row, data):
+    symbol = data.draw(st.sampled_from(["+", "-", "*", "/", *row.typed_operators]), label="op")
+    v = data.draw(vectors(row), label="v")
+    other = data.draw(values | vectors(row), label="other")
+    before = state(v, row.letters)
+    other_before = state(other, row.letters) if type(other) is row.cls else None
 
     ok, result = attempt(lambda: OPERATORS[symbol](v, other))
     if ok:
-        assert type(result) in (kind.cls, float, kind.component_type)
+        assert type(result) in (row.cls, float, scalar_type(row))  # `@` gives a scalar of the family
     attempt(lambda: OPERATORS[symbol](other, v))  # reflected: declined or the other operand's own answer
 
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
     if other_before is not None:
-        assert state(other, kind.letters) == other_before
+        assert state(other, row.letters) == other_before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_failed_in_place_operator_changes_nothing(kind, data):
+def test_failed_in_place_operator_changes_nothing(row, data):
     symbol = data.draw(st.sampled_from(list(IN_PLACE)), label="op")
-    v = data.draw(vectors(kind.cls), label="v")
-    other = data.draw(values | vectors(kind.cls), label="other")
-    before = state(v, kind.letters)
+    v = data.draw(vectors(row), label="v")
+    other = data.draw(values | vectors(row), label="other")
+    before = state(v, row.letters)
 
     ok, result = attempt(lambda: IN_PLACE[symbol](v, other))
     if ok:
         assert result is v
     else:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_is_close_and_distances(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    other = data.draw(values | vectors(kind.cls), label="other")
+def test_is_close_and_distances(row, data):
+    v = data.draw(vectors(row), label="v")
+    other = data.draw(values | vectors(row), label="other")
     tolerances = data.draw(st.lists(values | floats, max_size=3), label="tolerances")
     keywords = data.draw(st.dictionaries(st.sampled_from(["rel_tol", "abs_tol", "other", "tol"]), values,
                                          max_size=2), label="keywords")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
     ok, result = attempt(lambda: v.is_close(other, *tolerances, **keywords))
     if ok:
@@ -271,80 +252,78 @@ def test_is_close_and_distances(kind, data):
         ok, result = attempt(lambda: method(other))
         if ok:
             assert type(result) is float
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_item_access(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    key = data.draw(values | st.integers(-1, len(kind.letters)), label="key")
+def test_item_access(row, data):
+    v = data.draw(vectors(row), label="v")
+    key = data.draw(values | st.integers(-1, row.size), label="key")
     value = data.draw(values, label="value")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
     ok, result = attempt(lambda: v[key])
     if ok:
-        assert type(result) is kind.component_type
+        assert type(result) is scalar_type(row)
     ok, _ = attempt(lambda: v.__setitem__(key, value))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
 
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
     with pytest.raises(NotImplementedError):
         del v[key]
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_component_assignment(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    letter = data.draw(st.sampled_from(kind.letters), label="letter")
+def test_component_assignment(row, data):
+    v = data.draw(vectors(row), label="v")
+    letter = data.draw(st.sampled_from(row.letters), label="letter")
     value = data.draw(values, label="value")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
     ok, _ = attempt(lambda: setattr(v, letter, value))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
     elif type(value) in (float, int, bool):
-        stored = getattr(v, letter)
-        assert type(stored) is kind.component_type
-        assert repr(stored) == repr(kind.component_type(value))  # ints: truncated toward zero
+        assert repr(getattr(v, letter)) == repr(scalar_type(row)(value))  # an int truncated toward zero
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_swizzle_assignment(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
-    word = data.draw(st.sampled_from(kind.settable_swizzles) | st.sampled_from(["xx", "xo", "lx", "xyl"]),
+def test_swizzle_assignment(row, data):
+    v = data.draw(vectors(row), label="v")
+    word = data.draw(st.sampled_from(settable_swizzles(row)) | st.sampled_from(["xx", "xo", "lx", "xyl"]),
                      label="word")
-    value = data.draw(values | vectors(kind.cls), label="value")
-    before = state(v, kind.letters)
+    value = data.draw(values | vectors(row), label="value")
+    before = state(v, row.letters)
 
     ok, _ = attempt(lambda: setattr(v, word, value))
     if not ok:
-        assert state(v, kind.letters) == before
+        assert state(v, row.letters) == before
     else:
-        assert word in kind.settable_swizzles and type(value) is kind.cls
+        assert word in settable_swizzles(row) and type(value) is row.cls
 
 
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_iterator_component_assignment(kind, data):
-    it = iter(data.draw(vectors(kind.cls), label="v"))
-    for _ in range(data.draw(st.integers(0, len(kind.letters)), label="advance")):
+def test_iterator_component_assignment(row, data):
+    it = iter(data.draw(vectors(row), label="v"))
+    for _ in range(data.draw(st.integers(0, row.size), label="advance")):
         next(it)
-    letter = data.draw(st.sampled_from(kind.letters), label="letter")
+    letter = data.draw(st.sampled_from(row.letters), label="letter")
     value = data.draw(values, label="value")
-    before = iterator_state(it, kind.letters)
+    before = iterator_state(it, row.letters)
 
     ok, _ = attempt(lambda: setattr(it, letter, value))
     if not ok:
-        assert iterator_state(it, kind.letters) == before
+        assert iterator_state(it, row.letters) == before
     ok, _ = attempt(lambda: it.__length_hint__(value))
     assert not ok
 
@@ -352,16 +331,16 @@ def test_iterator_component_assignment(kind, data):
 @per_class
 @hostile_settings
 @given(data=st.data())
-def test_comparisons_never_consult_the_other_operand(kind, data):
-    v = data.draw(vectors(kind.cls), label="v")
+def test_comparisons_never_consult_the_other_operand(row, data):
+    v = data.draw(vectors(row), label="v")
     other = data.draw(values, label="other")
-    before = state(v, kind.letters)
+    before = state(v, row.letters)
 
-    if type(other) is not kind.cls:
+    if type(other) is not row.cls:
         assert (v == other) is False
         assert (v != other) is True
     for compare in (operator.lt, operator.le, operator.gt, operator.ge):
         ok, _ = attempt(lambda: compare(v, other))
         assert not ok
     attempt(lambda: other in v)  # compares the other object with floats: its own __eq__ may raise
-    assert state(v, kind.letters) == before
+    assert state(v, row.letters) == before

@@ -13,47 +13,11 @@ import warnings
 
 import pytest
 
-from kavlen import Vec2, Vec2i, Vec3i, Vec4, Vec4i, _kavlen
-from numbers_support import IndexOnly, IntOnly
+from conftest import INT_CLASSES as CLASSES, ROW, SIZE, IndexOnly, IntOnly, comps, full_name, hash_fold, mk, wrap64
+from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
-CLASSES = [Vec2i, Vec3i, Vec4i]
-SIZE = {Vec2i: 2, Vec3i: 3, Vec4i: 4}
-ITERATOR = {Vec2i: _kavlen._Vec2iiterator, Vec3i: _kavlen._Vec3iiterator, Vec4i: _kavlen._Vec4iiterator}
 MIN, MAX = -(2**63), 2**63 - 1
 NAN = float("nan")
-
-
-def comps(v):
-    return tuple(getattr(v, c) for c in "xyzw"[: SIZE[type(v)]])
-
-
-def mk(cls, *values):
-    """A vector from its leading components (those beyond its size dropped), the rest zero."""
-    n = SIZE[cls]
-    return cls(*(values[:n] + (0,) * (n - len(values))))
-
-
-def full_name(cls):
-    return f"kavlen._kavlen.{cls.__name__}"
-
-
-def wrap(n):
-    return (n + 2**63) % 2**64 - 2**63
-
-
-def rotl_ratio(num, i, total):
-    """The hash's rotation: the right half shifts arithmetically (sign bits smear in)."""
-    if i == 0:
-        return num
-    shift = 64 // total * i
-    return wrap(num << shift) | (num >> (64 - shift))
-
-
-def model_hash(values):
-    h = 0
-    for i, c in enumerate(values):
-        h ^= rotl_ratio(c, i, len(values))
-    return -2 if h == -1 else h
 
 
 # ---------------------------------------------------------------------------
@@ -76,7 +40,7 @@ def test_equality_compares_exact_components(cls):
 @pytest.mark.parametrize("other", [None, (1, 2, 3, 4), [1, 2, 3, 4], "Vec", 1, "float vector", "other int vector"])
 def test_other_types_are_unequal_from_either_side(cls, other):
     if other == "float vector":
-        other = {Vec2i: Vec2(1, 2), Vec3i: _kavlen.Vec3(1, 2, 3), Vec4i: Vec4(1, 2, 3, 4)}[cls]
+        other = {Vec2i: Vec2(1, 2), Vec3i: Vec3(1, 2, 3), Vec4i: Vec4(1, 2, 3, 4)}[cls]
     elif other == "other int vector":
         other = Vec3i(1, 2, 3) if cls is not Vec3i else Vec2i(1, 2)
     v = mk(cls, 1, 2, 3, 4)
@@ -139,7 +103,7 @@ def test_hash_follows_the_rotation_of_each_component(cls):
         for value in EDGES:
             values = [3] * n
             values[k] = value
-            if hash(cls(*values)) != model_hash(values):
+            if hash(cls(*values)) != hash_fold(values):
                 failures.append(values)
     assert failures == []
 
@@ -314,7 +278,7 @@ def test_deletions(cls):
         # The squared distance wraps in 64 bits: negative, so the distance is NaN.
         (Vec2i(0, 0), Vec2i(3037000499, 3037000499), 0, NAN, -11857053614.0),
         (Vec4i(0, 0, 0, 0), Vec4i(3037000500, 0, 0, 0), 0, NAN, -9.223372036709301e18),
-        (Vec2i(MIN, 0), Vec2i(MAX, 0), wrap(MIN * MAX), 1.0, 1.0),  # the difference wraps to 1
+        (Vec2i(MIN, 0), Vec2i(MAX, 0), wrap64(MIN * MAX), 1.0, 1.0),  # the difference wraps to 1
     ],
 )
 def test_dot_and_distances(a, b, dot, distance, distance_sqr):
@@ -353,8 +317,8 @@ def test_length_and_length_sqr(v, length, length_sqr):
 def test_metric_identities_hold_wrapped_or_not(cls):
     zero = cls()
     for value in [0, 1, -7, 3037000499, 3037000500, 2**32, 2**62, MAX, MIN]:
-        v = mk(cls, value, wrap(-value), 3)
-        assert v @ v == v.length_sqr == wrap(sum(c * c for c in comps(v)))
+        v = mk(cls, value, wrap64(-value), 3)
+        assert v @ v == v.length_sqr == wrap64(sum(c * c for c in comps(v)))
         assert v.distance_sqr_to(zero) == float(v.length_sqr)
         assert v.distance_to(v) == 0.0 and v.is_close(v)
 
@@ -479,7 +443,7 @@ def test_iteration_yields_exact_ints_from_a_snapshot(cls):
     values = (MIN, MAX, -1, 0)[: SIZE[cls]]
     v = cls(*values)
     it = iter(v)
-    assert type(it) is ITERATOR[cls] and iter(v) is not it and iter(it) is it
+    assert type(it) is ROW[cls].iterator and iter(v) is not it and iter(it) is it
     v.x = 99
     assert tuple(it) == values and all(type(c) is int for c in cls(*values))
     assert tuple(v)[0] == 99 and values[1] in v
@@ -515,7 +479,7 @@ def test_iterator_components_are_writable_ints(cls):
 @pytest.mark.parametrize("cls", CLASSES)
 def test_iterator_class_called_directly_yields_zeros(cls):
     n = SIZE[cls]
-    for it in (ITERATOR[cls](), ITERATOR[cls](1, 2, k=3)):
+    for it in (ROW[cls].iterator(), ROW[cls].iterator(1, 2, k=3)):
         assert list(it) == [0] * n
     it = iter(cls())
     assert bool(it) is True and it != iter(cls())

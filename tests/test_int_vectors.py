@@ -11,10 +11,9 @@ from itertools import product
 
 import pytest
 
+from conftest import INT_CLASSES as CLASSES, SIZE, comps, mk, wrap64
 from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
-CLASSES = [Vec2i, Vec3i, Vec4i]
-SIZE = {Vec2i: 2, Vec3i: 3, Vec4i: 4}
 FLOAT_OF = {Vec2i: Vec2, Vec3i: Vec3, Vec4i: Vec4}
 MIN, MAX = -(2**63), 2**63 - 1
 NAN, INF = float("nan"), float("inf")
@@ -23,24 +22,9 @@ BINARY = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator
 IN_PLACE = {"+=": operator.iadd, "-=": operator.isub, "*=": operator.imul, "/=": operator.itruediv}
 
 
-def comps(v):
-    return tuple(getattr(v, c) for c in "xyzw"[: len(v)])
-
-
-def mk(cls, *values):
-    """A vector from its leading components (those beyond its size dropped), the rest zero."""
-    n = SIZE[cls]
-    return cls(*(values[:n] + (0,) * (n - len(values))))
-
-
-def wrap(n):
-    """n reduced modulo 2**64 into the signed 64-bit range."""
-    return (n + 2**63) % 2**64 - 2**63
-
-
 def truncating_quotient(a, b):
     q = abs(a) // abs(b)
-    return wrap(q if (a < 0) == (b < 0) else -q)
+    return wrap64(q if (a < 0) == (b < 0) else -q)
 
 
 class IntSub(int):
@@ -280,9 +264,9 @@ def test_new_ignores_arguments_and_reused_records_are_zero(cls):
 EDGES = [0, 1, -1, 2, -2, 7, -7, 2**31, 2**32, 3037000500, 2**62, MAX, MIN, MIN + 1]
 
 MODEL = {
-    "+": lambda a, b: wrap(a + b),
-    "-": lambda a, b: wrap(a - b),
-    "*": lambda a, b: wrap(a * b),
+    "+": lambda a, b: wrap64(a + b),
+    "-": lambda a, b: wrap64(a - b),
+    "*": lambda a, b: wrap64(a * b),
     "/": truncating_quotient,  # -2**63 / -1 wraps to -2**63
 }
 

@@ -18,11 +18,10 @@ import gc
 import sys
 from array import array
 from dataclasses import dataclass, field
-from typing import Callable
 
 import pytest
 
-from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
+from conftest import VECTORS
 
 ROUNDS = 20_000
 WARM_UP = 2_000
@@ -30,38 +29,35 @@ BLOCK_SLACK = ROUNDS // 1000  # a leak of one block per call keeps ROUNDS
 REFCOUNT_SLACK = 8  # the interpreter moves a few references to None and small ints
 
 
-@dataclass(frozen=True)
-class Row:
-    """A vector class, the argument tuples of each of its constructor forms and its family."""
-
-    cls: type
-    forms: Callable[[], list]
-    family: str = "float"
-
-    @property
-    def size(self):
-        return len(self.cls())
-
-    @property
-    def letters(self):
-        return "xyzw"[: self.size]
+def sample_number(row):
+    """A number that every vector of the row's family accepts as a component."""
+    return 2.5 if row.family == "float" else 3
 
 
-# One row per class; a new vector class is one more line.
-ROWS = [
-    Row(Vec2, lambda: [(), (None,), (2.5,), (1, 2.5), (Vec2(1, 2),), (Vec2i(1, 2),)]),
-    Row(Vec3, lambda: [(), (None,), (2.5,), (1, 2.5, 3), (Vec3(1, 2, 3),), (Vec3i(1, 2, 3),), (1.5, Vec2(1, 2)),
-                       (Vec2(1, 2), 3)]),
-    Row(Vec4, lambda: [(), (None,), (2.5,), (1, 2.5, 3, 4), (Vec4(1, 2, 3, 4),), (Vec4i(1, 2, 3, 4),),
-                       (1, Vec3(1, 2, 3)), (1, Vec2(1, 2), 4), (1, 2, Vec2(3, 4)), (Vec2(1, 2), Vec2(3, 4)),
-                       (Vec2(1, 2), 3, 4), (Vec3(1, 2, 3), 4)]),
-    Row(Vec2i, lambda: [(), (None,), (5,), (1, 2), (Vec2i(1, 2),), (Vec2(1.5, 2.5),)], "int"),
-    Row(Vec3i, lambda: [(), (None,), (5,), (1, 2, 3), (Vec3i(1, 2, 3),), (Vec3(1.5, 2, 3),), (1, Vec2i(1, 2)),
-                        (Vec2i(1, 2), 3)], "int"),
-    Row(Vec4i, lambda: [(), (None,), (5,), (1, 2, 3, 4), (Vec4i(1, 2, 3, 4),), (Vec4(1.5, 2, 3, 4),),
-                        (1, Vec3i(1, 2, 3)), (1, Vec2i(1, 2), 4), (1, 2, Vec2i(3, 4)), (Vec2i(1, 2), Vec2i(3, 4)),
-                        (Vec2i(1, 2), 3, 4), (Vec3i(1, 2, 3), 4)], "int"),
-]
+def compositions(n):
+    """Every way of writing n as an ordered sum of positive parts."""
+    if n == 0:
+        yield ()
+        return
+    for first in range(1, n + 1):
+        for rest in compositions(n - first):
+            yield (first, *rest)
+
+
+def constructor_forms(row):
+    """The argument tuples of every constructor form of a vector class: nothing, None, one
+    number, a number per component, a copy, the vector of the same size from the other
+    family, and every mix of numbers and shorter vectors of the same family that fills the
+    components."""
+    shorter = {r.size: r.cls for r in VECTORS if r.family == row.family and r.size < row.size}
+    other_family = next(r for r in VECTORS if r.family != row.family and r.size == row.size)
+    number = sample_number(row)
+    forms = [(), (None,), (number,), (1, number, *range(3, row.size + 1)), (row.cls(*range(row.size)),),
+             (other_family.cls(*range(row.size)),)]
+    for parts in compositions(row.size):
+        if len(parts) > 1 and any(k > 1 for k in parts):
+            forms.append(tuple(shorter[k](*range(k)) if k > 1 else k for k in parts))
+    return forms
 
 
 class Unprintable:
@@ -75,11 +71,11 @@ class Unprintable:
 class Context:
     """The objects a case works on, built once per test and watched for reference drift."""
 
-    row: Row
+    row: object
     v: object = None
     w: object = None
     it: object = None
-    number: float = 2.5
+    number: object = None
     integer: int = 7
     text: str = "not a number"
     huge: int = 10**400
@@ -89,15 +85,13 @@ class Context:
 
     def __post_init__(self):
         cls, n = self.row.cls, self.row.size
-        # The scalar operand of the class's own family: integer vectors take no float.
-        scalar = float if self.row.family == "float" else int
-        self.number = scalar(self.number)
-        self.v = cls(*[scalar(k + 1) for k in range(n)])
-        self.w = cls(*[scalar(2 * k + 3) for k in range(n)])
-        self.zero_last = cls(*[scalar(1)] * (n - 1), scalar(0))
+        self.v = cls(*range(1, n + 1))
+        self.w = cls(*range(3, 2 * n + 3, 2))
+        self.zero_last = cls(*[1] * (n - 1), 0)
         self.it = iter(self.v)
+        self.number = sample_number(self.row)
         self.unprintable = Unprintable()
-        self.args = self.row.forms()
+        self.args = constructor_forms(self.row)
 
     @property
     def letters(self):
@@ -105,7 +99,7 @@ class Context:
 
     def watched(self):
         row = self.row
-        objects = [row.cls, type(self.it), None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
+        objects = [row.cls, row.iterator, None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
                    self.integer, self.text, self.huge, self.unprintable, self.zero_last]
         for args in self.args:
             objects.extend(a for a in args if a is not None)
@@ -123,16 +117,6 @@ def raising(exception, call):
         raise AssertionError(f"expected {exception.__name__}")
 
     return case
-
-
-def only(family, case):
-    """A case that runs for the classes of one family and does nothing for the others."""
-
-    def run(c):
-        if c.row.family == family:
-            case(c)
-
-    return run
 
 
 def construct_every_form(c):
@@ -251,8 +235,6 @@ def metrics(c):
     c.v.distance_sqr_to(c.w)
     c.v.length
     c.v.length_sqr
-    if c.row.family == "float":
-        c.v.normalized  # integer vectors have none
 
 
 def approximate(c):
@@ -263,26 +245,21 @@ def approximate(c):
     c.v.is_close(c.v, abs_tol=0)
 
 
-def cross(c):
-    if c.row.size == 3:
-        c.v ^ c.w
-
-
-# (name, case): each case is called with a Context for every class in ROWS.
+# (name, case): each case is called with a Context for every vector class; the classes
+# with a cross product and the float classes have a few more below.
 CASES = [
     ("construct every form", construct_every_form),
     ("re-initialise every form", reinitialise_every_form),
     ("add", lambda c: (c.v + c.w, c.v + c.number, c.v + c.integer)),
     ("subtract", lambda c: (c.v - c.w, c.v - c.number, c.v - c.integer)),
     ("multiply", lambda c: (c.v * c.w, c.v * c.number, c.v * True)),
-    ("divide", lambda c: (c.v / c.w, c.v / c.number, c.v / (0 if c.row.family == "float" else c.integer))),
+    ("divide", lambda c: (c.v / c.w, c.v / c.number)),
     ("unary", lambda c: (+c.v, -c.v)),
     ("+=", in_place(iadd)),
     ("-=", in_place(isub)),
     ("*=", in_place(imul)),
     ("/=", in_place(idiv)),
     ("metrics", metrics),
-    ("cross product", cross),
     ("is_close", approximate),
     ("swizzle reads", swizzle_reads),
     ("swizzle writes", swizzle_writes),
@@ -305,8 +282,6 @@ CASES = [
     ("operator overload error, *", raising(TypeError, lambda c: c.v * None)),
     ("in-place overload error", raising(TypeError, lambda c: iadd(c.w, c.text))),
     ("operator conversion overflow", raising(OverflowError, lambda c: c.v - c.huge)),
-    ("integer division by zero", only("int", raising(ZeroDivisionError, lambda c: c.v / 0))),
-    ("integer in-place division by zero", only("int", raising(ZeroDivisionError, lambda c: idiv(c.v, c.zero_last)))),
     ("reflected operand declined", raising(TypeError, lambda c: c.number + c.v)),
     ("ordering declined", raising(TypeError, lambda c: c.v < c.w)),
     ("typed parameter @", raising(TypeError, lambda c: c.v @ c.number)),
@@ -334,6 +309,26 @@ CASES = [
     ("__length_hint__ argument", raising(TypeError, lambda c: c.it.__length_hint__(c.integer))),
     ("__length_hint__ keyword", raising(TypeError, lambda c: c.it.__length_hint__(n=c.integer))),
 ]
+CROSS_CASES = [
+    ("cross product", lambda c: c.v ^ c.w),
+    ("typed parameter ^", raising(TypeError, lambda c: c.v ^ c.number)),
+]
+FLOAT_CASES = [
+    ("normalized", lambda c: c.v.normalized),
+    ("division by zero", lambda c: c.v / 0),
+]
+INT_CASES = [
+    ("division by zero", raising(ZeroDivisionError, lambda c: c.v / 0)),
+    ("in-place division by a zero component", raising(ZeroDivisionError, lambda c: idiv(c.v, c.zero_last))),
+]
+
+
+def cases_of(row):
+    family_cases = FLOAT_CASES if row.family == "float" else INT_CASES
+    return CASES + (CROSS_CASES if row.cross else []) + family_cases
+
+
+PARAMETERS = [(row, name, case) for row in VECTORS for name, case in cases_of(row)]
 
 
 def snapshot(watched, into):
@@ -346,8 +341,7 @@ def snapshot(watched, into):
         into[k] = sys.getrefcount(o)
 
 
-@pytest.mark.parametrize("name, case", CASES, ids=[name for name, _ in CASES])
-@pytest.mark.parametrize("row", ROWS, ids=lambda row: row.cls.__name__)
+@pytest.mark.parametrize("row, name, case", PARAMETERS, ids=[f"{row.name}-{name}" for row, name, _ in PARAMETERS])
 def test_repeated_operation_leaks_nothing(row, name, case):
     c = Context(row)
     watched = c.watched()

@@ -15,36 +15,21 @@ import pytest
 from hypothesis import assume, given, settings
 from hypothesis import strategies as st
 
+from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, comps, full_name, hash_fold, mk
 from kavlen import Vec2, Vec3, Vec4
 
-CLASSES = [Vec2, Vec3, Vec4]
-SIZE = {Vec2: 2, Vec3: 3, Vec4: 4}
-NAMES = "xyzw"
 INF = float("inf")
 NAN = float("nan")
 
 
-def mk(cls, *values):
-    """A vector of ``cls`` from the given leading components, rest zero."""
-    return cls(*(values + (0,) * (SIZE[cls] - len(values))))
-
-
-def comps(v):
-    return tuple(getattr(v, c) for c in NAMES[: len(v)])
-
-
 def type_error(expected, got):
-    return (
-        f"Argument 'other' has incorrect type (expected kavlen._kavlen."
-        f"{expected}, got {got})"
-    )
+    return f"Argument 'other' has incorrect type (expected {full_name(expected)}, got {got})"
 
 
 # --------------------------------------------------------------------------
 # Exact model of 64-bit-significand arithmetic
 # --------------------------------------------------------------------------
 
-M64 = (1 << 64) - 1
 
 
 def _exponent(a):
@@ -92,19 +77,8 @@ def significand(q):
     return n.numerator - (1 << 64)
 
 
-def rotl_ratio(num, i, total):
-    if i == 0:
-        return num
-    shift = (64 // total) * i
-    r = ((num << shift) & M64) | ((num >> (64 - shift)) & M64)
-    return r - (1 << 64) if r >> 63 else r
-
-
 def model_hash(values):
-    h = 0
-    for k, c in enumerate(values):
-        h ^= rotl_ratio(significand(c), k, len(values))
-    return -2 if h == -1 else h
+    return hash_fold([significand(c) for c in values])
 
 
 def ext_dot(a, b):
@@ -427,8 +401,8 @@ def test_cross_product_returns_new_vector_and_xor_assign_rebinds():
     assert comps(old) == (1.0, 0.0, 0.0)
 
 
-@pytest.mark.parametrize("cls", [Vec2, Vec4])
-def test_no_cross_product_outside_vec3(cls):
+@pytest.mark.parametrize("cls", [cls for cls in CLASSES if not ROW[cls].cross])
+def test_no_cross_product_where_the_class_has_none(cls):
     with pytest.raises(TypeError):
         mk(cls, 1) ^ mk(cls, 0, 1)
 
@@ -446,7 +420,7 @@ def _binary_forms(cls):
         ("distance_sqr_to", lambda v, o: v.distance_sqr_to(o)),
         ("is_close", lambda v, o: v.is_close(o)),
     ]
-    if cls is Vec3:
+    if ROW[cls].cross:
         forms.append(("^", lambda v, o: v ^ o))
     return forms
 
@@ -475,11 +449,11 @@ def test_other_operand_must_be_same_class(cls, name, op):
         (True, "bool"),
         ((1, 2, 3, 4), "tuple"),
         (Plain(), "Plain"),
-    ] + [(mk(c, 1, 2), f"kavlen._kavlen.{c.__name__}") for c in others]
+    ] + [(mk(c, 1, 2), full_name(c)) for c in others]
     for value, got in bad:
         with pytest.raises(TypeError) as exc:
             op(v, value)
-        assert exc.value.args == (type_error(cls.__name__, got),)
+        assert exc.value.args == (type_error(cls, got),)
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -490,7 +464,7 @@ def test_vector_on_right_of_metric_operator_is_unsupported(cls):
             left @ v
         with pytest.raises(TypeError, match="unsupported operand"):
             left | v
-    if cls is Vec3:
+    if ROW[cls].cross:
         for left in (3, True, None):
             with pytest.raises(TypeError, match="unsupported operand"):
                 left ^ v
@@ -499,30 +473,32 @@ def test_vector_on_right_of_metric_operator_is_unsupported(cls):
 @pytest.mark.parametrize("cls", CLASSES)
 def test_reflected_wrappers(cls):
     v, u = mk(cls, 1, 2), mk(cls, 4, 6)
-    names = ["__rmatmul__", "__ror__"] + (["__rxor__"] if cls is Vec3 else [])
+    names = ["__rmatmul__", "__ror__"] + (["__rxor__"] if ROW[cls].cross else [])
     for name in names:
         assert getattr(v, name)(3) is NotImplemented
         assert getattr(v, name)(None) is NotImplemented
     # With a vector of the class the wrapper swaps the operands.
     assert v.__rmatmul__(u) == u @ v
     assert v.__ror__(u) == u | v
-    if cls is Vec3:
-        a, b = Vec3(1, 0, 0), Vec3(0, 1, 0)
-        assert b.__rxor__(a) == a ^ b == Vec3(0, 0, 1)
+    if ROW[cls].cross:
+        a, b = mk(cls, 1), mk(cls, 0, 1)
+        assert b.__rxor__(a) == a ^ b == mk(cls, 0, 0, 1)
 
 
 # --------------------------------------------------------------------------
 # Operator docstrings
 # --------------------------------------------------------------------------
 
+OPERATOR_DOCS = {
+    "__matmul__": "Vector dot product",
+    "__or__": "Equivalent to distance_to()",
+    "__xor__": "Vector cross product",
+}
 DOCS = [
-    (Vec2, "__matmul__", "Vector dot product"),
-    (Vec2, "__or__", "Equivalent to distance_to()"),
-    (Vec3, "__matmul__", "Vector dot product"),
-    (Vec3, "__or__", "Equivalent to distance_to()"),
-    (Vec3, "__xor__", "Vector cross product"),
-    (Vec4, "__matmul__", "Vector dot product"),
-    (Vec4, "__or__", "Equivalent to distance_to()"),
+    (cls, name, doc)
+    for cls in CLASSES
+    for name, doc in OPERATOR_DOCS.items()
+    if name != "__xor__" or ROW[cls].cross
 ]
 
 
@@ -545,7 +521,7 @@ def test_other_wrappers_keep_host_docstrings(cls):
         "__mul__": "Return self*value.",
         "__eq__": "Return self==value.",
     }
-    if cls is Vec3:
+    if ROW[cls].cross:
         standard["__rxor__"] = "Return value^self."
     for name, doc in standard.items():
         assert getattr(cls, name).__doc__ == doc
@@ -555,13 +531,6 @@ def test_other_wrappers_keep_host_docstrings(cls):
     for name in ("length", "length_sqr", "normalized"):
         assert getattr(cls, name).__doc__ is None
 
-
-def test_docstrings_do_not_leak_into_host_types():
-    # The texts are set on copies of the slot description, so the shared
-    # wrappers of other types keep theirs.
-    assert int.__or__.__doc__ == "Return self|value."
-    assert int.__xor__.__doc__ == "Return self^value."
-    assert set.__or__.__doc__ == "Return self|value."
 
 
 # --------------------------------------------------------------------------

@@ -20,23 +20,22 @@ import weakref
 import pytest
 
 import kavlen
-from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i, _kavlen
+from conftest import CLASSES as ROWS
+from kavlen import Vec2, Vec3, _kavlen
 
 MODULE = "kavlen._kavlen"
 PACKAGE_DIR = os.path.dirname(_kavlen.__file__)
-CLASS_NAMES = [
-    "Vec2", "_Vec2iterator", "Vec3", "_Vec3iterator", "Vec4", "_Vec4iterator",
-    "Vec2i", "_Vec2iiterator", "Vec3i", "_Vec3iiterator", "Vec4i", "_Vec4iiterator",
-]
-CLASSES = [getattr(_kavlen, name) for name in CLASS_NAMES]
-INSTANCES = [
-    Vec2(1, 2), iter(Vec2(1, 2)),
-    Vec3(1, 2, 3), iter(Vec3(1, 2, 3)),
-    Vec4(1, 2, 3, 4), iter(Vec4(1, 2, 3, 4)),
-    Vec2i(1, 2), iter(Vec2i(1, 2)),
-    Vec3i(1, 2, 3), iter(Vec3i(1, 2, 3)),
-    Vec4i(1, 2, 3, 4), iter(Vec4i(1, 2, 3, 4)),
-]
+# Every class with its iterator class right after it, in registration order.
+CLASSES = [cls for row in ROWS for cls in (row.cls, row.iterator) if cls is not None]
+CLASS_NAMES = [cls.__name__ for cls in CLASSES]
+
+
+def instances():
+    """An instance of every class, in the order of CLASSES."""
+    for row in ROWS:
+        yield row.cls()
+        if row.iterator is not None:
+            yield iter(row.cls())
 
 
 def run_child(code):
@@ -72,8 +71,7 @@ def test_module_attributes_copied_from_the_spec():
     assert _kavlen.__file__ == spec.origin
     assert _kavlen.__loader__ is spec.loader
     assert _kavlen.__package__ == "kavlen"
-    # An extension module is no package: no search locations, so no __path__.
-    assert spec.submodule_search_locations is None
+    # An extension module is no package: the create step gives it no __path__.
     assert not hasattr(_kavlen, "__path__")
 
 
@@ -82,6 +80,19 @@ def test_class_names_and_module(cls):
     assert cls.__module__ == MODULE
     assert cls.__name__ == cls.__qualname__
     assert getattr(_kavlen, cls.__name__) is cls
+
+
+def test_import_leaves_the_host_operator_docstrings_alone():
+    # The operator texts go on the module's own copies of the slot descriptions: written
+    # into the shared ones, they would show on every other type's wrapper as well.
+    before, after = child_json("""
+    import _testcapi, json
+    wrappers = [int.__or__, set.__or__, int.__xor__, _testcapi.matmulType.__matmul__]
+    before = [w.__doc__ for w in wrappers]
+    import kavlen._kavlen
+    print(json.dumps([before, [w.__doc__ for w in wrappers]]))
+    """)
+    assert after == before
 
 
 # --- every class is final, immutable and outside the cyclic GC ------------
@@ -106,7 +117,7 @@ def test_class_attributes_cannot_be_set_or_deleted(cls):
     assert cls.__dict__[existing] is original
 
 
-@pytest.mark.parametrize("obj", INSTANCES, ids=CLASS_NAMES)
+@pytest.mark.parametrize("obj", list(instances()), ids=CLASS_NAMES)
 def test_instances_have_no_dict_weakref_or_gc_tracking(obj):
     assert not hasattr(obj, "__dict__")
     with pytest.raises(AttributeError):
@@ -248,6 +259,31 @@ def test_import_without_a_required_builtin_fails(deleted, reported):
     outcome, later = result
     assert outcome == ["NameError", f"name '{reported}' is not defined"]
     assert later == "Vec2(2.0, 3.0)"
+
+
+@pytest.mark.parametrize(
+    "replacement, raised",
+    [
+        # An exception class in its place is cached and raised, as the module always did.
+        ("type('MyTypeError', (TypeError,), {})", "MyTypeError"),
+        # Anything else would make every later error a SystemError: the host's own is raised.
+        ("42", "TypeError"),
+        ("None", "TypeError"),
+        ("TypeError()", "TypeError"),
+    ],
+)
+def test_replaced_type_error_builtin(replacement, raised):
+    result = child_json(f"""
+    import builtins, json
+    builtins.TypeError = {replacement}
+    import kavlen._kavlen as K
+    try:
+        K.Vec2(1, 2) + "text"
+    except BaseException as e:
+        outcome = [type(e).__name__, str(e)]
+    print(json.dumps(outcome))
+    """)
+    assert result == [raised, "The 2th parameter expected Vec2 | float | int, got text"]
 
 
 # --- the create step copies attributes of whatever spec it is given -------

@@ -16,18 +16,12 @@ from itertools import permutations, product
 
 import pytest
 
+from conftest import FLOAT_CLASSES, ROW, VECTORS, comps, full_name
 from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
-FLOAT_CLASSES = [Vec2, Vec3, Vec4]
-INT_CLASSES = [Vec2i, Vec3i, Vec4i]
-CLASSES = FLOAT_CLASSES + INT_CLASSES
-COMPONENTS = {Vec2: "xy", Vec3: "xyz", Vec4: "xyzw", Vec2i: "xy", Vec3i: "xyz", Vec4i: "xyzw"}
-RESULT_CLASS = {
-    **{cls: {2: Vec2, 3: Vec3, 4: Vec4} for cls in FLOAT_CLASSES},
-    **{cls: {2: Vec2i, 3: Vec3i, 4: Vec4i} for cls in INT_CLASSES},
-}
-SWIZZLE_COUNT = {Vec2: 308, Vec3: 747, Vec4: 1520, Vec2i: 308, Vec3i: 747, Vec4i: 1520}
-FULL_NAME = {cls: f"kavlen._kavlen.{cls.__name__}" for cls in CLASSES}
+CLASSES = [row.cls for row in VECTORS]
+RESULT_CLASS = {(row.family, row.size): row.cls for row in VECTORS}
+SWIZZLE_COUNT = {2: 308, 3: 747, 4: 1520}
 
 # Numerators of the "thirds" source vector: every component is n/3, which is
 # not representable as a double, so only a bit-exact copy of the extended
@@ -38,13 +32,13 @@ NUMERATOR = {"x": 1, "y": 2, "z": 4, "w": 5, "o": 0, "l": 3}
 # from the constants, so a wrong component, a lost sign or a canonicalised NaN
 # is caught when comparing the bits of each result component.
 SPECIAL = {"x": -0.0, "y": -math.nan, "z": -math.inf, "w": math.inf, "o": 0.0, "l": 1.0}
-# Integer source components: the 64-bit extremes, pairwise distinct and distinct
-# from the constants, copied without any conversion.
+# Integer source components: the 64-bit extremes and two more, pairwise distinct and
+# distinct from the constants, copied without any conversion.
 INTEGER = {"x": -(2**63), "y": 2**63 - 1, "z": -5, "w": 2**40 + 3, "o": 0, "l": 1}
 
 
 def swizzle_words(cls):
-    alphabet = COMPONENTS[cls] + "ol"
+    alphabet = ROW[cls].letters + "ol"
     return [
         "".join(letters)
         for n in (2, 3, 4)
@@ -54,40 +48,39 @@ def swizzle_words(cls):
 
 
 def settable_words(cls):
-    return ["".join(p) for p in permutations(COMPONENTS[cls])]
+    return ["".join(p) for p in permutations(ROW[cls].letters)]
 
 
 def thirds(cls, numerators=NUMERATOR):
-    return cls(*(numerators[c] for c in COMPONENTS[cls])) / 3
+    return cls(*(numerators[c] for c in ROW[cls].letters)) / 3
 
 
 def source(cls, values=None):
-    """A vector whose components tell apart every letter: thirds for floats, the
-    64-bit extremes for integers (or the numerators given, as they are)."""
-    if cls in INT_CLASSES:
-        return cls(*((values or INTEGER)[c] for c in COMPONENTS[cls]))
+    """A vector whose components tell every letter apart: thirds for floats, the 64-bit
+    extremes for integers (or the numerators given, taken as they are)."""
+    if ROW[cls].family == "int":
+        return cls(*((values or INTEGER)[c] for c in ROW[cls].letters))
     return thirds(cls, values or NUMERATOR)
 
 
+def result_class(cls, word):
+    return RESULT_CLASS[ROW[cls].family, len(word)]
+
+
 def expected_swizzle(cls, word):
-    result_cls = RESULT_CLASS[cls][len(word)]
-    if cls in INT_CLASSES:
-        return result_cls(*(INTEGER[c] for c in word))
-    return result_cls(*(NUMERATOR[c] for c in word)) / 3
+    if ROW[cls].family == "int":
+        return result_class(cls, word)(*(INTEGER[c] for c in word))
+    return result_class(cls, word)(*(NUMERATOR[c] for c in word)) / 3
 
 
 def bits(f):
     return struct.pack("<d", f)
 
 
-def components(v):
-    return tuple(getattr(v, c) for c in COMPONENTS[type(v)])
-
-
 def state(v):
-    """Bit pattern of the components (as doubles; integers exactly) plus the hash,
-    which for floats reads the extended-precision significands."""
-    return tuple(c if type(c) is int else bits(c) for c in components(v)), hash(v)
+    """Bit pattern of the components (as doubles; integers exactly) plus the hash, which
+    for floats reads the extended-precision significands."""
+    return tuple(c if type(c) is int else bits(c) for c in comps(v)), hash(v)
 
 
 def attribute_error(action):
@@ -101,12 +94,12 @@ def attribute_error(action):
 @pytest.mark.parametrize("cls", CLASSES)
 def test_property_table_lists_swizzles_in_alphabet_order(cls):
     words = swizzle_words(cls)
-    assert len(words) == SWIZZLE_COUNT[cls]
+    assert len(words) == SWIZZLE_COUNT[ROW[cls].size]
     properties = [
         name for name, d in cls.__dict__.items() if isinstance(d, types.GetSetDescriptorType)
     ]
-    metrics = ["length", "length_sqr"] + (["normalized"] if cls in FLOAT_CLASSES else [])
-    assert properties == [*metrics, *words, *COMPONENTS[cls]]
+    metrics = ["length", "length_sqr"] + (["normalized"] if ROW[cls].family == "float" else [])
+    assert properties == [*metrics, *words, *ROW[cls].letters]
     documented = [w for w in words if cls.__dict__[w].__doc__ is not None]
     assert documented == []
 
@@ -114,17 +107,16 @@ def test_property_table_lists_swizzles_in_alphabet_order(cls):
 @pytest.mark.parametrize("cls", CLASSES)
 def test_every_swizzle_reads_exact_copies_and_constants(cls):
     v = source(cls)
-    special = cls(*(SPECIAL[c] for c in COMPONENTS[cls])) if cls in FLOAT_CLASSES else None
+    special = cls(*(SPECIAL[c] for c in ROW[cls].letters)) if cls in FLOAT_CLASSES else None
     before = state(v), special and state(special)
     failures = []
     for word in swizzle_words(cls):
-        result_cls = RESULT_CLASS[cls][len(word)]
         r = getattr(v, word)
-        if type(r) is not result_cls:
+        if type(r) is not result_class(cls, word):
             failures.append(f"{word}: class {type(r).__name__}")
             continue
         expected = expected_swizzle(cls, word)
-        if r is v or r != expected or hash(r) != hash(expected) or state(r) != state(expected):
+        if r is v or r != expected or state(r) != state(expected):
             failures.append(f"{word}: {r!r} != {expected!r} (or hash differs)")
         if special is not None:
             s = getattr(special, word)
@@ -149,7 +141,7 @@ def test_only_permutations_of_all_components_are_settable(cls):
             setattr(v, word, donor)
             # Letter k names the target of the donor's component k.
             got = [getattr(v, c) for c in word]
-            if got != list(components(donor)):
+            if got != list(comps(donor)):
                 failures.append(f"{word}: after assignment {v!r}")
             back = getattr(v, word)
             if back != donor or hash(back) != hash(donor):
@@ -178,7 +170,7 @@ def test_only_permutations_of_all_components_are_settable(cls):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_names_outside_the_alphabet_rule_are_not_attributes(cls):
-    members = set(swizzle_words(cls)) | set(COMPONENTS[cls])
+    members = set(swizzle_words(cls)) | set(ROW[cls].letters)
     v = cls()
     wrong = []
     # Every word of one to five letters over the largest alphabet: covers the
@@ -204,38 +196,38 @@ def test_assigning_a_non_member_raises_attribute_error(cls, name):
 
 @pytest.mark.parametrize("cls", FLOAT_CLASSES)
 def test_identity_swizzle_keeps_extended_precision(cls):
-    v = cls(*[1] * len(COMPONENTS[cls])) / 3
-    copy = getattr(v, COMPONENTS[cls])
+    v = cls(*[1] * ROW[cls].size) / 3
+    copy = getattr(v, ROW[cls].letters)
     assert copy is not v
     assert copy == v and hash(copy) == hash(v)
     # Rebuilding from the Python floats rounds to double: same value, other hash.
-    rebuilt = cls(*components(v))
+    rebuilt = cls(*comps(v))
     assert rebuilt == v and hash(rebuilt) != hash(v)
 
 
 @pytest.mark.parametrize("cls, word", [(Vec2, "xyo"), (Vec3, "xyzo")])
 def test_swizzle_copy_differs_from_the_double_rounded_value(cls, word):
-    v = cls(*[1] * len(COMPONENTS[cls])) / 3
+    v = cls(*[1] * ROW[cls].size) / 3
     longer = getattr(v, word)
-    rounded = type(longer)(*components(v), 0)
+    rounded = type(longer)(*comps(v), 0)
     assert (longer - rounded).x == 683 * 2.0**-65
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_swizzle_result_shares_nothing_with_the_source(cls):
     v = source(cls)
-    original = components(v)
+    original = comps(v)
     r = v.xy
     assert r is not v.xy
     r.x = 9
-    assert components(v) == original
+    assert comps(v) == original
     v.y = 7
     assert r.y == original[1]
 
 
 # Self-assignment: the writes happen one by one, each before the next source
-# component is read, so the values smear. Rows, by component count: word,
-# result from (1, 2, ...).
+# component is read, so the values smear. Rows, by component count: word, result
+# from (1, 2, ...).
 SELF_ASSIGNMENT = {
     2: {"xy": (1, 2), "yx": (1, 1)},
     3: {
@@ -257,15 +249,17 @@ SELF_ASSIGNMENT = {
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_self_assignment_writes_letter_by_letter(cls):
-    table = SELF_ASSIGNMENT[len(COMPONENTS[cls])]
+    table = SELF_ASSIGNMENT[ROW[cls].size]
     assert sorted(table) == sorted(settable_words(cls))
-    start = tuple(range(1, len(COMPONENTS[cls]) + 1))
+    start = tuple(range(1, ROW[cls].size + 1))
     got = {}
     for word in table:
         v = cls(*start)
         setattr(v, word, v)
-        got[word] = components(v)
-    assert got == {w: tuple(map(float, r)) for w, r in table.items()}
+        got[word] = comps(v)
+    scalar = float if ROW[cls].family == "float" else int
+    assert got == {w: tuple(map(scalar, r)) for w, r in table.items()}
+    assert all(type(c) is scalar for r in got.values() for c in r)
 
 
 class Plain:
@@ -273,14 +267,14 @@ class Plain:
 
 
 def refused_values(cls):
-    n = len(COMPONENTS[cls])
+    n = ROW[cls].size
     others = [c for c in CLASSES if c is not cls]
     return [
         (None, "NoneType"),
         (tuple(range(n)), "tuple"),
         (5, "int"),
         (Plain(), "Plain"),
-        *[(other(), FULL_NAME[other]) for other in others],
+        *[(other(), full_name(other)) for other in others],
     ]
 
 
@@ -291,7 +285,7 @@ def refused_values(cls):
 def test_settable_swizzle_accepts_only_its_own_class(cls, value, type_name):
     message = (
         f"Argument 'vec' has incorrect type "
-        f"(expected {FULL_NAME[cls]}, got {type_name})"
+        f"(expected {full_name(cls)}, got {type_name})"
     )
     for word in settable_words(cls):
         v = source(cls)

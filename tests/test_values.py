@@ -14,25 +14,13 @@ import warnings
 
 import pytest
 
-from kavlen import Vec2, Vec3, Vec4, _kavlen
-from numbers_support import IndexOnly, IntOnly
+from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, FloatSub, IndexOnly, IntOnly, comps, mk, same_float
+from kavlen import Vec2, Vec3, Vec4
 
-CLASSES = [Vec2, Vec3, Vec4]
-SIZE = {Vec2: 2, Vec3: 3, Vec4: 4}
-ITERATOR = {
-    Vec2: _kavlen._Vec2iterator,
-    Vec3: _kavlen._Vec3iterator,
-    Vec4: _kavlen._Vec4iterator,
-}
 NAMES = "xyzw"
 INF = float("inf")
 NAN = float("nan")
 H63 = -(2**63)
-
-
-def mk(cls, *values):
-    """A vector of ``cls`` from the given leading components, rest zero."""
-    return cls(*(values + (0,) * (SIZE[cls] - len(values))))
 
 
 def seq(cls):
@@ -40,19 +28,8 @@ def seq(cls):
     return cls(*range(1, SIZE[cls] + 1))
 
 
-def comps(v):
-    return tuple(getattr(v, c) for c in NAMES[: SIZE[type(v)]])
-
-
 def positions():
     return [(cls, pos) for cls in CLASSES for pos in range(SIZE[cls])]
-
-
-def same_float(a, b):
-    """Equal including the sign of zero, or both NaN."""
-    if math.isnan(a) or math.isnan(b):
-        return math.isnan(a) and math.isnan(b)
-    return a == b and math.copysign(1, a) == math.copysign(1, b)
 
 
 def key_error(cls, index):
@@ -67,11 +44,6 @@ class MyInt(int):
 
     def __index__(self):
         return 0
-
-
-class MyFloat(float):
-    def __float__(self):
-        return 99.0
 
 
 class FloatLike:
@@ -448,7 +420,7 @@ def test_item_write(cls, pos):
     v[IntOnly(pos)] = FloatLike()
     expected[pos] = 2.5
     assert comps(v) == tuple(expected)
-    v[pos] = MyFloat(4.5)  # stored value, not __float__
+    v[pos] = FloatSub(4.5)  # stored value, not __float__
     expected[pos] = 4.5
     assert comps(v) == tuple(expected)
     v[pos] = IndexOnly()  # a value may convert through __index__
@@ -556,7 +528,7 @@ def test_component_property_assignment(cls, pos):
         (-1.0, -1.0),
         (2**53 + 1, 2.0**53),
         (FloatLike(), 2.5),
-        (MyFloat(0.25), 0.25),
+        (FloatSub(0.25), 0.25),
         (IndexOnly(), 1.0),
         (-0.0, -0.0),
     ):
@@ -606,7 +578,7 @@ def test_vec3_has_no_w_and_vec2_no_z():
 def test_iter_returns_new_iterator_of_its_class(cls):
     v = seq(cls)
     it = iter(v)
-    assert type(it) is ITERATOR[cls]
+    assert type(it) is ROW[cls].iterator
     assert type(it).__module__ == "kavlen._kavlen"
     assert type(it).__name__ == f"_{cls.__name__}iterator"
     assert iter(v) is not iter(v)
@@ -662,10 +634,10 @@ def test_iterator_next_method(cls):
 def test_iterator_next_is_a_plain_method(cls):
     # __next__ is a method-table entry standing in for the slot wrapper,
     # so it carries no docstring.
-    attr = ITERATOR[cls].__dict__["__next__"]
+    attr = ROW[cls].iterator.__dict__["__next__"]
     assert type(attr).__name__ == "method_descriptor"
     assert attr.__doc__ is None
-    assert type(ITERATOR[cls].__dict__["__length_hint__"]).__name__ == "method_descriptor"
+    assert type(ROW[cls].iterator.__dict__["__length_hint__"]).__name__ == "method_descriptor"
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -700,7 +672,7 @@ def test_length_hint_argument_errors(cls, args, kwargs, message):
 @pytest.mark.parametrize("cls", CLASSES)
 def test_iterator_direct_construction_ignores_arguments(cls):
     n = SIZE[cls]
-    klass = ITERATOR[cls]
+    klass = ROW[cls].iterator
     for it in (
         klass(),
         klass(1, 2, 3, k=4),

@@ -3,7 +3,15 @@
 
 #include "core/common.hpp"
 
+// The build defines KAVLEN_FREE_LISTS as 0 or 1 (CMake option of the same name); on by default.
+#ifndef KAVLEN_FREE_LISTS
+#define KAVLEN_FREE_LISTS 1
+#endif
+
 namespace kavlen {
+
+// Off in the sanitizer build: recycling hides use-after-free and double release from AddressSanitizer.
+inline constexpr bool free_lists_enabled = KAVLEN_FREE_LISTS != 0;
 
 // Vectors are created by the million as temporaries; recycling their records skips the
 // allocator. Entries stay allocated for the life of the process and are zeroed on reuse.
@@ -14,6 +22,7 @@ public:
 
     // New reference to a zero-filled instance of `type`, or nullptr with MemoryError set.
     PyObject* allocate(PyTypeObject* type) noexcept {
+        if constexpr (!free_lists_enabled) return type->tp_alloc(type, 0);
         if (type->tp_basicsize == static_cast<Py_ssize_t>(sizeof(Record)) && count_ > 0) [[likely]] {
             Record* record = entries_[--count_];
             std::memset(static_cast<void*>(record), 0, sizeof(Record));
@@ -24,6 +33,7 @@ public:
 
     void release(PyObject* self) noexcept {
         PyTypeObject* type = Py_TYPE(self);
+        if constexpr (!free_lists_enabled) return type->tp_free(self);
         if (type->tp_basicsize == static_cast<Py_ssize_t>(sizeof(Record)) && count_ < Capacity) [[likely]] {
             entries_[count_++] = reinterpret_cast<Record*>(self);
             return;
