@@ -7,6 +7,7 @@ square roots in extended precision returned as floats. `length` sums the
 64 bits, so the two differ once a sum passes 2**63.
 """
 
+import ctypes
 import math
 import operator
 import warnings
@@ -146,6 +147,25 @@ def test_item_read(cls):
     assert v[True] == 6 and v[1.9] == 6 and v[-0.5] == 5 and v[IntOnly(1)] == 6
     assert type(v[0]) is int
     assert list(reversed(v)) == list(range(4 + SIZE[cls], 4, -1))
+
+
+def sequence_item(v, index):
+    """The interpreter's sequence protocol, which adds the length to a negative index."""
+    get = ctypes.pythonapi.PySequence_GetItem
+    get.argtypes, get.restype = [ctypes.py_object, ctypes.c_ssize_t], ctypes.py_object
+    return get(v, index)
+
+
+@pytest.mark.parametrize("cls", CLASSES)
+def test_sequence_protocol_reads_items(cls):
+    n = SIZE[cls]
+    v = cls(*range(5, 5 + n))
+    assert sequence_item(v, -1) == 4 + n and sequence_item(v, 0) == 5
+    with pytest.raises(KeyError) as info:
+        sequence_item(v, -n - 1)  # arrives as -1
+    assert info.value.args == (f"{cls.__name__} index out of range: -1",)
+    with pytest.raises(OverflowError, match="value too large to convert to int"):
+        sequence_item(v, 2**31)
 
 
 @pytest.mark.parametrize("cls", CLASSES)
