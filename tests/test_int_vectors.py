@@ -11,7 +11,7 @@ from itertools import product
 
 import pytest
 
-from conftest import INT_CLASSES as CLASSES, SIZE, comps, mk, wrap64
+from conftest import INT_CLASSES as CLASSES, SIZE, comps, free_lists, mk, wrap64
 from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
 FLOAT_OF = {Vec2i: Vec2, Vec3i: Vec3, Vec4i: Vec4}
@@ -248,8 +248,13 @@ def test_int_beyond_64_bits_overflows_and_leaves_vector_unchanged(cls, args):
 
 
 @pytest.mark.parametrize("cls", CLASSES)
-def test_new_ignores_arguments_and_reused_records_are_zero(cls):
+def test_new_ignores_arguments_and_runs_no_init(cls):
     assert comps(cls.__new__(cls, 7, 8, k=3)) == (0,) * SIZE[cls]
+
+
+@free_lists
+@pytest.mark.parametrize("cls", CLASSES)
+def test_released_record_comes_back_cleared(cls):
     v = mk(cls, 1, 2, 3, 4)
     old = id(v)
     del v
