@@ -28,6 +28,9 @@ class Library:
 
 _NP64 = "lambda *c: np.array(c)"
 _NPI64 = "lambda *c: np.array(c, dtype=np.int64)"
+# A transform as numpy holds it: axes and origin as the columns of an n x (n + 1) array.
+_NP64_T2 = "lambda *c: np.array(c).reshape(3, 2).T.copy()"
+_NP64_T3 = "lambda *c: np.array(c).reshape(4, 3).T.copy()"
 _NPLD = "lambda *c: np.array(c, dtype=np.longdouble)"
 _TUPLE = "lambda *c: c"
 
@@ -45,7 +48,7 @@ LIBRARIES = [
         kinds={
             "vec2": "glm.vec2", "vec3": "glm.vec3", "vec4": "glm.vec4",
             "vec2i": "glm.i64vec2", "vec3i": "glm.i64vec3", "vec4i": "glm.i64vec4",
-            "transform2d": "glm.mat3x2", "transform3d": "glm.mat4",
+            "transform2d": "glm.dmat3x2", "transform3d": "glm.dmat4x3",
         },
     ),
     Library(
@@ -54,7 +57,7 @@ LIBRARIES = [
     ),
     Library(
         key="np_f64", label="np.f64", prelude="import numpy as np", dist="numpy",
-        kinds={"vec2": _NP64, "vec3": _NP64, "vec4": _NP64},
+        kinds={"vec2": _NP64, "vec3": _NP64, "vec4": _NP64, "transform2d": _NP64_T2, "transform3d": _NP64_T3},
     ),
     Library(
         key="np_ld", label="np.ld", prelude="import numpy as np", dist="numpy",
@@ -95,6 +98,11 @@ FIXTURES = {
     "vec4i": "x, y, z, t, s = 1, 2, 3, 4, 2\n"
              "a, b, w = V(1001, 1002, 1003, 1004), V(5, 6, 7, 8), V(9, 1, 2, 3)\n"
              "c = V(x + 1000, y + 1000, z + 1000, t + 1000)",
+    # m, n: transforms with axes and origin in this order (glm's dmat3x2 / dmat4x3 columns)
+    "transform2d": "m = V(0.8, 0.6, -0.6, 0.8, 3.0, 4.0)\n"
+                   "n = V(2.0, 0.0, 0.0, 2.0, 1.0, 1.0)",
+    "transform3d": "m = V(0.0, 1.0, 0.0, -1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 3.0, 4.0, 5.0)\n"
+                   "n = V(2.0, 0.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 2.0, 1.0, 1.0, 1.0)",
 }
 
 VECTOR_LIBS = ("kavlen", "glm", "pygame")
@@ -122,6 +130,29 @@ def op(name, kind, vec=None, np=None, **cells):
 # value semantics of a swizzle on the vector types.
 _NP_YX = "i = np.array([1, 0])"
 _NP_ZYX = "i = np.array([2, 1, 0])"
+
+# Points for the transform rows, and the square homogeneous matrices that glm and numpy need to
+# compose and invert (their n x (n + 1) matrices have no such product or inverse).
+_P2 = {"kavlen": "p = kavlen.Vec2(x, y)", "glm": "p = glm.dvec2(x, y)", "np_f64": "p = np.array((x, y))"}
+_P3 = {"kavlen": "p = kavlen.Vec3(x, y, z)", "glm": "p = glm.dvec3(x, y, z)", "np_f64": "p = np.array((x, y, z))"}
+_GLM_SQUARE = {2: "m, n = glm.dmat3(m), glm.dmat3(n)", 3: "m, n = glm.dmat4(m), glm.dmat4(n)"}
+_NP_SQUARE = {k: f"m, n = (np.vstack((q, np.eye(1, {k + 1}, {k}))) for q in (m, n))" for k in (2, 3)}
+
+
+def transform_ops(n):
+    kind, p = f"transform{n}d", (_P2, _P3)[n - 2]
+    numbers = ", ".join(["1.0", "0.0", "0.0", "1.0", "x", "y"] if n == 2 else
+                        ["1.0", "0.0", "0.0", "0.0", "1.0", "0.0", "0.0", "0.0", "1.0", "x", "y", "z"])
+    homogeneous = "glm.dvec3(p, 1.0)" if n == 2 else "glm.dvec4(p, 1.0)"
+    return [
+        op(f"new {kind}", kind, kavlen=f"V({numbers})", glm=f"V({numbers})", np_f64=f"V({numbers})"),
+        op(f"map {kind}", kind, kavlen=(p["kavlen"], "m * p"), glm=(p["glm"], f"m * {homogeneous}"),
+           np_f64=(p["np_f64"], f"m[:, :{n}] @ p + m[:, {n}]")),
+        op(f"compose {kind}", kind, kavlen="m @ n", glm=(_GLM_SQUARE[n], "m * n"), np_f64=(_NP_SQUARE[n], "m @ n")),
+        op(f"invert {kind}", kind, kavlen="~m", glm=(_GLM_SQUARE[n], "glm.inverse(m)"),
+           np_f64=(_NP_SQUARE[n], "np.linalg.inv(m)")),
+    ]
+
 
 # Tuples and complex are immutable, so in-place and write rows have no entry for them;
 # complex only stands in for 2D rows whose meaning it shares.
@@ -195,6 +226,8 @@ OPS = [
     op("unpack vec3", "vec3", vec="p, q, r = a", np="p, q, r = a", tuple="p, q, r = a"),
     op("repr vec2", "vec2", vec="repr(a)", np="repr(a)", tuple="repr(a)", complex="repr(a)"),
     op("repr vec3", "vec3", vec="repr(a)", np="repr(a)", tuple="repr(a)"),
+    *transform_ops(2),
+    *transform_ops(3),
 ]
 
 # The integer vectors: signed 64-bit components against glm's i64vec and numpy int64

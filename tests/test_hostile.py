@@ -1,4 +1,4 @@
-"""Hostile input at every entry point of the vector classes.
+"""Hostile input at every entry point of the vector and transform classes.
 
 Property: whatever is passed (wrong types, None, huge ints, NaN and infinities,
 -0.0, numbers whose conversions raise or return the wrong type, objects whose
@@ -23,8 +23,8 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
-from conftest import VECTORS
-from kavlen import Vec2
+from conftest import ROW, TRANSFORMS, VECTORS
+from kavlen import Vec2, Vec3
 
 IDS = [row.name for row in VECTORS]
 
@@ -155,13 +155,13 @@ hostile_settings = settings(max_examples=200, deadline=None, suppress_health_che
 per_class = pytest.mark.parametrize("row", VECTORS, ids=IDS)
 
 
-def attempt(call):
+def attempt(call, allowed=ALLOWED):
     """(True, result) on success, (False, exception) for a documented failure; anything else propagates."""
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         try:
             return True, call()
-        except ALLOWED as error:
+        except allowed as error:
             return False, error
 
 
@@ -344,3 +344,155 @@ def test_comparisons_never_consult_the_other_operand(row, data):
         assert not ok
     attempt(lambda: other in v)  # compares the other object with floats: its own __eq__ may raise
     assert state(v, row.letters) == before
+
+
+# --- transforms ------------------------------------------------------------------------
+
+
+def point_row(row):
+    """The vector row a transform row maps."""
+    return ROW[row.point]
+
+
+def other_point_row(row):
+    return ROW[Vec3 if row.size == 2 else Vec2]
+
+
+per_transform = pytest.mark.parametrize("kind", TRANSFORMS, ids=repr)
+TRANSFORM_ALLOWED = ALLOWED + (IndexError,)
+
+
+@st.composite
+def transforms(draw, kind):
+    """A transform whose fields may carry more than double precision."""
+    rows = [draw(vectors(point_row(kind))) for _ in range(kind.size + 1)]
+    return kind.cls(*rows)
+
+
+any_transform = st.one_of([transforms(k) for k in TRANSFORMS])
+transform_values = values | any_transform
+
+
+def attempt_on_transform(call):
+    return attempt(call, TRANSFORM_ALLOWED)  # a row index out of range is an IndexError
+
+
+def transform_state(t):
+    """Every bit of a transform that Python can see: the printed form, the hash and each
+    field's significand (through its exact row property and a swizzle with a zero)."""
+    kind = ROW[type(t)]
+    return repr(t), hash(t), tuple(hash(getattr(getattr(t, name), c + "o")) for name in kind.row_names
+                                   for c in kind.letters)
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_construction_and_reinitialisation(kind, data):
+    count = kind.size * (kind.size + 1)
+    args = data.draw(st.lists(transform_values, max_size=count + 1), label="args")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["p0", "x"]), values, max_size=1), label="kw")
+    ok, result = attempt_on_transform(lambda: kind.cls(*args, **keywords))
+    if ok:
+        assert type(result) is kind.cls
+    t = data.draw(transforms(kind), label="t")
+    before = transform_state(t)
+    ok, _ = attempt_on_transform(lambda: t.__init__(*args, **keywords))
+    if not ok:
+        assert transform_state(t) == before
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_static_constructors(kind, data):
+    name = data.draw(st.sampled_from(["translating", "rotating", "scaling"]), label="name")
+    args = data.draw(st.lists(transform_values | vectors(point_row(kind)), max_size=4), label="args")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["origin", "axis", "angle"]),
+                                         transform_values | vectors(point_row(kind)), max_size=2), label="kw")
+    ok, result = attempt_on_transform(lambda: getattr(kind.cls, name)(*args, **keywords))
+    if ok:
+        assert type(result) is kind.cls
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_operators_leave_operands_alone(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    other = data.draw(transform_values | transforms(kind) | vectors(point_row(kind)), label="other")
+    symbol = data.draw(st.sampled_from(["call", "*", "@", "@=", "~", "v*t"]), label="op")
+    before = transform_state(t)
+    other_before = transform_state(other) if type(other) is kind.cls else None
+    calls = {
+        "call": lambda: t(other),
+        "*": lambda: t * other,
+        "@": lambda: t @ other,
+        "@=": lambda: t.__imatmul__(other),
+        "~": lambda: ~t,
+        "v*t": lambda: other * t,
+    }
+    ok, result = attempt_on_transform(calls[symbol])
+    if symbol == "@=":
+        assert (result is t) if ok else transform_state(t) == before
+    else:
+        assert transform_state(t) == before
+    if other_before is not None and other is not t:
+        assert transform_state(other) == other_before
+    attempt_on_transform(lambda: other @ t)  # declined, or the other operand's own answer
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_rows_and_properties(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    key = data.draw(values | st.integers(-1, kind.size + 1), label="key")
+    value = data.draw(values | vectors(point_row(kind)) | vectors(other_point_row(kind)), label="value")
+    name = data.draw(st.sampled_from(kind.row_names + (("rotation", "scale", "determinant") if kind.size == 2
+                                                   else ("determinant",))), label="name")
+    ok, result = attempt_on_transform(lambda: t[key])
+    if ok:
+        assert type(result) is kind.point
+    for change in (lambda: t.__setitem__(key, value), lambda: setattr(t, name, value)):
+        before = transform_state(t)
+        ok, _ = attempt_on_transform(change)
+        if not ok:
+            assert transform_state(t) == before
+    before = transform_state(t)
+    for deletion in (lambda: t.__delitem__(key), lambda: delattr(t, name)):
+        ok, _ = attempt_on_transform(deletion)
+        assert not ok
+    assert transform_state(t) == before
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_edits_and_is_close(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    args = data.draw(st.lists(transform_values | vectors(point_row(kind)), max_size=3), label="args")
+    keywords = data.draw(st.dictionaries(st.sampled_from(["rel_tol", "abs_tol", "angle"]), values, max_size=1),
+                         label="kw")
+    method = data.draw(st.sampled_from(["translate_ip", "scale_ip", "rotate_ip", "translated", "scaled",
+                                        "rotated", "is_close"]), label="method")
+    before = transform_state(t)
+    ok, result = attempt_on_transform(lambda: getattr(t, method)(*args, **keywords))
+    if method.endswith("_ip"):
+        assert (result is t) if ok else transform_state(t) == before
+    else:
+        assert transform_state(t) == before
+        if ok:
+            assert type(result) is (bool if method == "is_close" else kind.cls)
+
+
+@per_transform
+@hostile_settings
+@given(data=st.data())
+def test_transform_comparisons_never_consult_the_other_operand(kind, data):
+    t = data.draw(transforms(kind), label="t")
+    other = data.draw(values, label="other")
+    assert (t == other) is False and (t != other) is True
+    for compare in (operator.lt, operator.le, operator.gt, operator.ge):
+        ok, _ = attempt_on_transform(lambda: compare(t, other))
+        assert not ok

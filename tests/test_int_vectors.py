@@ -12,7 +12,7 @@ from itertools import product
 import pytest
 
 from conftest import INT_CLASSES as CLASSES, SIZE, comps, free_lists, mk, wrap64
-from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
+from kavlen import Transform2D, Transform3D, Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
 FLOAT_OF = {Vec2i: Vec2, Vec3i: Vec3, Vec4i: Vec4}
 MIN, MAX = -(2**63), 2**63 - 1
@@ -368,6 +368,62 @@ def test_in_place_operators_change_and_return_the_same_object(cls):
     assert comps(v) == (1,) * SIZE[cls]
     v -= v
     assert v is w and comps(v) == (0,) * SIZE[cls]
+
+
+# ---------------------------------------------------------------------------
+# Times a transform: the coordinates along the transform's axes from its origin, a float vector
+
+
+@pytest.mark.parametrize(
+    "product, expected",
+    [
+        (lambda: Vec2i(3, 5) * Transform2D(Vec2(0, 1), Vec2(-1, 0), Vec2(1, 2)), Vec2(3, -2)),
+        (lambda: Vec2i(3, 4) * Transform2D(), Vec2(3, 4)),
+        (lambda: Vec3i(1, 2, 3) * Transform3D(), Vec3(1, 2, 3)),
+        (lambda: Vec3i(1, 2, 3) * Transform3D(Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1, 1, 1)), Vec3(0, 1, 2)),
+        (lambda: Vec3i(1, 2, 3) * Transform3D(Vec3(0, 1, 0), Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3()), Vec3(2, 1, 3)),
+    ],
+)
+def test_times_a_transform_gives_a_float_vector(product, expected):
+    result = product()
+    assert type(result) is type(expected) and result == expected
+
+
+@pytest.mark.parametrize("cls, transform", [(Vec2i, Transform2D), (Vec3i, Transform3D)])
+def test_times_a_transform_converts_components_exactly(cls, transform):
+    # The components enter the projection exactly (2**63 - 1 is no double) ...
+    v = mk(cls, MAX, MIN, 2**53 + 1)
+    assert comps(cls(v * transform())) == comps(v)
+    # ... and the result is bit for bit the one of the float vector holding the same values.
+    rows = [FLOAT_OF[cls](*[k + 1] * SIZE[cls]) / 7 for k in range(SIZE[cls] + 1)]
+    t = transform(*rows)
+    for values in [(3, -5, 7), (MAX, 1, -1), (MIN, 2**40, 3)]:
+        v = mk(cls, *values)
+        assert hash(v * t) == hash(FLOAT_OF[cls](v) * t)
+        assert comps(v) == comps(mk(cls, *values)) and t == transform(*rows)
+
+
+@pytest.mark.parametrize(
+    "v, transform, text",
+    [
+        (Vec2i(1, 2), Transform3D(), "The 2th parameter expected Vec2i | int | Transform2D, got "),
+        (Vec3i(1, 2, 3), Transform2D(), "The 2th parameter expected Vec3i | int | Transform3D, got "),
+        (Vec4i(1, 2, 3, 4), Transform3D(), "The 2th parameter expected Vec4i | int, got "),
+    ],
+)
+def test_only_the_transform_of_the_vectors_size_multiplies(v, transform, text):
+    with pytest.raises(TypeError) as info:
+        v * transform
+    assert info.value.args == (text + repr(transform),)
+
+
+@pytest.mark.parametrize("v, transform", [(Vec2i(1, 2), Transform2D()), (Vec3i(1, 2, 3), Transform3D())])
+def test_in_place_multiplication_refuses_a_transform(v, transform):
+    before = comps(v)
+    with pytest.raises(TypeError) as info:
+        v *= transform
+    assert info.value.args == (f"The 2th parameter expected {type(v).__name__} | int, got {transform!r}",)
+    assert comps(v) == before
 
 
 @pytest.mark.parametrize("cls", CLASSES)

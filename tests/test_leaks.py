@@ -1,4 +1,4 @@
-"""Reference and memory leaks of every kind of operation of the vector classes.
+"""Reference and memory leaks of every kind of operation of the vector and transform classes.
 
 Each case runs tens of thousands of times after a warm-up; a leak of one
 reference or one block per call then shows as a drift of thousands, far above
@@ -21,7 +21,8 @@ from dataclasses import dataclass, field
 
 import pytest
 
-from conftest import VECTORS
+from conftest import TRANSFORMS, VECTORS
+from kavlen import Transform2D, Transform3D, Vec3
 
 ROUNDS = 20_000
 WARM_UP = 2_000
@@ -341,10 +342,7 @@ def snapshot(watched, into):
         into[k] = sys.getrefcount(o)
 
 
-@pytest.mark.parametrize("row, name, case", PARAMETERS, ids=[f"{row.name}-{name}" for row, name, _ in PARAMETERS])
-def test_repeated_operation_leaks_nothing(row, name, case):
-    c = Context(row)
-    watched = c.watched()
+def assert_no_leak(case, c, watched):
     before = array("q", [0] * (1 + len(watched)))
     after = array("q", before)
     for _ in range(WARM_UP):
@@ -358,3 +356,173 @@ def test_repeated_operation_leaks_nothing(row, name, case):
     assert kept <= BLOCK_SLACK, f"{kept} blocks kept"
     drift = {repr(o): (b, a) for o, b, a in zip(watched, before[1:], after[1:]) if abs(a - b) > REFCOUNT_SLACK}
     assert not drift, f"reference counts drifted (before, after): {drift}"
+
+
+@pytest.mark.parametrize("row, name, case", PARAMETERS, ids=[f"{row.name}-{name}" for row, name, _ in PARAMETERS])
+def test_repeated_operation_leaks_nothing(row, name, case):
+    c = Context(row)
+    assert_no_leak(case, c, c.watched())
+
+
+# --- transforms ---------------------------------------------------------------------
+
+
+def rotation_arguments(row):
+    """What rotating, rotate_ip and rotated take after their class: an angle, or an axis and one."""
+    return (0.5,) if row.size == 2 else (Vec3(0, 0.6, 0.8), 0.5)
+
+
+@dataclass
+class TransformContext:
+    row: object
+    t: object = None
+    u: object = None
+    p: object = None
+    q: object = None  # the integer vector of the transform's dimension
+    rotation: tuple = ()
+    number: float = 2.5
+    text: str = "not a number"
+    huge: int = 10**400
+    unprintable: object = None
+
+    @property
+    def n(self):
+        return self.row.size
+
+    @property
+    def fields(self):
+        return self.row.field_count
+
+    @property
+    def point(self):
+        return self.row.point
+
+    def __post_init__(self):
+        cls, n = self.row.cls, self.n
+        self.t = cls(*[float(k + 1) for k in range(self.fields)])
+        self.u = cls.scaling(self.point(*[2.0] * n), self.point(*[1.0] * n))
+        self.p = self.point(*[0.5] * n)
+        self.q = next(r.cls for r in VECTORS if r.family == "int" and r.size == n)(*range(1, n + 1))
+        self.rotation = rotation_arguments(self.row)
+        self.unprintable = Unprintable()
+
+    def watched(self):
+        return [self.row.cls, self.point, None, True, False, self.t, self.u, self.p, self.q, *self.rotation,
+                self.number, self.text, self.huge, self.unprintable]
+
+
+def transform_construction(c):
+    cls, p = c.row.cls, c.p
+    cls()
+    cls(None)
+    cls(c.t)
+    cls(*[c.number] * c.fields)
+    cls(*[7] * c.fields)
+    cls(*[p] * (c.n + 1))
+    c.u.__init__(c.t)
+    cls.translating(p)
+    cls.scaling(p)
+    cls.scaling(p, origin=p)
+    cls.rotating(*c.rotation, p)
+    c.t.rotating(*c.rotation, origin=None)
+
+
+def transform_mapping(c):
+    c.t(c.p)
+    c.t * c.p
+    c.t(c.u)
+    c.t @ c.u
+    ~c.t
+    c.t.determinant
+    c.p * c.t
+    c.q * c.t
+    w = c.row.cls(c.u)
+    w @= c.t
+    w @= w
+
+
+def transform_values(c):
+    repr(c.t)
+    str(c.t)
+    c.t.__repr__()
+    hash(c.t)
+    c.t == c.u
+    c.t != c.text
+    len(c.t)
+    bool(c.t)
+    c.t.is_close(c.u)
+    c.t.is_close(c.u, rel_tol=c.number, abs_tol=0)
+
+
+def transform_rows(c):
+    for k in range(c.n + 1):
+        c.u[k] = c.t[k]
+    c.t[1.9]
+    list(c.t)
+    tuple(reversed(c.t))
+    c.p in c.t
+    *_, last = c.t
+
+
+def transform_properties(c):
+    for name in c.row.row_names:
+        setattr(c.u, name, getattr(c.t, name))
+    if c.n == 2:
+        c.u.rotation = c.u.rotation
+        c.u.scale = c.u.scale
+
+
+def transform_edits(c):
+    w = c.row.cls(c.u)
+    w.translate_ip(c.p)
+    w.scale_ip(c.p)
+    w.rotate_ip(*c.rotation)
+    c.t.translated(c.p)
+    c.t.scaled(c.p)
+    c.t.rotated(*c.rotation)
+
+
+TRANSFORM_CASES = [
+    ("construction", transform_construction),
+    ("mapping, composition, inversion", transform_mapping),
+    ("repr, hash, equality, is_close", transform_values),
+    ("rows", transform_rows),
+    ("properties", transform_properties),
+    ("edits", transform_edits),
+    # error paths
+    ("constructor overload error", raising(TypeError, lambda c: c.row.cls(c.text))),
+    ("constructor overload error, last position", raising(TypeError, lambda c: c.row.cls(*[1] * (c.fields - 1), c.text))),
+    ("constructor overload error whose format fails", raising(ValueError, lambda c: c.row.cls(c.unprintable))),
+    ("constructor overflow", raising(OverflowError, lambda c: c.row.cls(*[1] * (c.fields - 1), c.huge))),
+    ("constructor argument count", raising(TypeError, lambda c: c.row.cls(*[1] * (c.fields + 1)))),
+    ("constructor keyword", raising(TypeError, lambda c: c.row.cls(p0=c.number))),
+    ("call overload error", raising(TypeError, lambda c: c.t(c.text))),
+    ("call keyword", raising(TypeError, lambda c: c.t(c.p, p0=1))),
+    ("typed parameter *", raising(TypeError, lambda c: c.t * c.number)),
+    ("typed parameter @=", raising(TypeError, lambda c: c.t.__imatmul__(c.p))),
+    ("reflected operand declined", raising(TypeError, lambda c: c.number * c.t)),
+    ("vector times wrong transform", raising(TypeError, lambda c: c.p * (Transform3D() if c.n == 2 else Transform2D()))),
+    ("integer vector times wrong transform",
+     raising(TypeError, lambda c: c.q * (Transform3D() if c.n == 2 else Transform2D()))),
+    ("integer vector in-place times transform", raising(TypeError, lambda c: imul(c.q, c.t))),
+    ("row out of range", raising(IndexError, lambda c: c.t[c.n + 1])),
+    ("row write out of range", raising(IndexError, lambda c: c.t.__setitem__(-1, c.p))),
+    ("row index of wrong type", raising(TypeError, lambda c: c.t[c.text])),
+    ("row value of wrong type", raising(TypeError, lambda c: c.t.__setitem__(0, c.number))),
+    ("row deletion", raising(NotImplementedError, lambda c: c.t.__delitem__(0))),
+    ("property of wrong type", raising(TypeError, lambda c: setattr(c.t, "origin", c.number))),
+    ("property deletion", raising(NotImplementedError, lambda c: delattr(c.t, "x"))),
+    ("is_close typed parameter", raising(TypeError, lambda c: c.t.is_close(c.p))),
+    ("is_close tolerance", raising(TypeError, lambda c: c.t.is_close(c.u, c.text))),
+    ("edit typed parameter", raising(TypeError, lambda c: c.t.translated(c.number))),
+    ("rotation conversion", raising(TypeError, lambda c: c.t.rotated(*c.rotation[:-1], c.text))),
+    ("static constructor typed parameter", raising(TypeError, lambda c: c.row.cls.scaling(c.p, c.number))),
+    ("static constructor keyword", raising(TypeError, lambda c: c.row.cls.translating(translation=c.p))),
+]
+
+
+@pytest.mark.parametrize("name, case", TRANSFORM_CASES, ids=[name for name, _ in TRANSFORM_CASES])
+@pytest.mark.parametrize("row", TRANSFORMS, ids=repr)
+def test_repeated_transform_operation_leaks_nothing(row, name, case):
+    c = TransformContext(row)
+    assert_no_leak(case, c, c.watched())

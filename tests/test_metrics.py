@@ -9,13 +9,12 @@ vector-valued results such as ``normalized`` and ``^``.
 """
 
 import math
-from fractions import Fraction
 
 import pytest
 from hypothesis import assume, given, settings
 from hypothesis import strategies as st
 
-from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, comps, full_name, hash_fold, mk
+from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, comps, exact, ext, ext_sqrt, full_name, mk, model_hash
 from kavlen import Vec2, Vec3, Vec4
 
 INF = float("inf")
@@ -24,61 +23,6 @@ NAN = float("nan")
 
 def type_error(expected, got):
     return f"Argument 'other' has incorrect type (expected {full_name(expected)}, got {got})"
-
-
-# --------------------------------------------------------------------------
-# Exact model of 64-bit-significand arithmetic
-# --------------------------------------------------------------------------
-
-
-
-def _exponent(a):
-    """e with 2**e <= a < 2**(e + 1), for a positive Fraction."""
-    e = a.numerator.bit_length() - a.denominator.bit_length()
-    if Fraction(2) ** e > a:
-        e -= 1
-    return e
-
-
-def ext(q):
-    """Round a rational to the nearest 64-bit-significand value, ties to even."""
-    q = Fraction(q)
-    if q == 0:
-        return Fraction(0)
-    a = abs(q)
-    unit = Fraction(2) ** (_exponent(a) - 63)
-    m = a / unit
-    n, rem = divmod(m.numerator, m.denominator)
-    half = Fraction(rem, m.denominator)
-    if half > Fraction(1, 2) or (half == Fraction(1, 2) and n % 2):
-        n += 1
-    return (n * unit) if q > 0 else -(n * unit)
-
-
-def ext_sqrt(q):
-    """Correctly rounded extended square root of a non-negative rational."""
-    if q == 0:
-        return Fraction(0)
-    k = (400 - _exponent(q)) // 2
-    scaled = q * Fraction(4) ** k
-    whole = scaled.numerator // scaled.denominator
-    r = math.isqrt(whole)
-    sticky = 0 if (r * r == scaled) else 1
-    return ext(Fraction(2 * r + sticky, 2) / Fraction(2) ** k)
-
-
-def significand(q):
-    """The 64-bit significand (integer bit included) as a signed int64."""
-    if q == 0:
-        return 0
-    a = abs(q)
-    n = a / Fraction(2) ** (_exponent(a) - 63)
-    assert n.denominator == 1, "not an extended-precision value"
-    return n.numerator - (1 << 64)
-
-
-def model_hash(values):
-    return hash_fold([significand(c) for c in values])
 
 
 def ext_dot(a, b):
@@ -118,10 +62,6 @@ def pairs():
     return st.sampled_from(CLASSES).flatmap(
         lambda cls: st.tuples(st.just(cls), vectors(cls), vectors(cls))
     )
-
-
-def exact(values):
-    return [Fraction(v) for v in values]
 
 
 # --------------------------------------------------------------------------

@@ -254,11 +254,13 @@ def test_import_without_a_required_builtin_fails(deleted, reported):
     # With the builtins back, a later import succeeds.
     sys.modules.pop("kavlen._kavlen", None)
     import kavlen._kavlen
-    print(json.dumps([outcome, repr(kavlen._kavlen.Vec2(1, 2) + 1)]))
+    m = kavlen._kavlen
+    print(json.dumps([outcome, repr(m.Vec2(1, 2) + 1), type(m.Transform2D.__dict__["rotating"]).__name__,
+                      repr(m.Transform3D().translating(m.Vec3(1, 2, 3)).origin)]))
     """)
-    outcome, later = result
+    outcome, *later = result
     assert outcome == ["NameError", f"name '{reported}' is not defined"]
-    assert later == "Vec2(2.0, 3.0)"
+    assert later == ["Vec2(2.0, 3.0)", "staticmethod", "Vec3(1.0, 2.0, 3.0)"]
 
 
 @pytest.mark.parametrize(

@@ -39,6 +39,7 @@ constexpr ClassRow class_rows[] = {
     row<ClassId::Vec3Iterator>, row<ClassId::Vec4>, row<ClassId::Vec4Iterator>,
     row<ClassId::Vec2i>, row<ClassId::Vec2iIterator>, row<ClassId::Vec3i>,
     row<ClassId::Vec3iIterator>, row<ClassId::Vec4i>, row<ClassId::Vec4iIterator>,
+    row<ClassId::Transform2D>, row<ClassId::Transform3D>,
 };
 
 constexpr bool in_registration_order() {
@@ -84,6 +85,40 @@ bool register_class(const ClassRow& row) noexcept {
         }
     }
     return PyDict_SetItem(module_namespace, strings.class_names[index], reinterpret_cast<PyObject*>(type)) == 0;
+}
+
+// The static constructors of a transform class: its methods of these names become builtin
+// functions bound to nothing that report this module, wrapped by the host's staticmethod,
+// so a call on an instance never receives it.
+bool make_static_method(PyTypeObject* type, PyObject* name) noexcept {
+    PyMethodDef* method = type->tp_methods;
+    while (method->ml_name && PyUnicode_CompareWithASCIIString(name, method->ml_name) != 0) ++method;
+    if (!method->ml_name) {
+        PyErr_Format(PyExc_SystemError, "%s has no method %U", type->tp_name, name);
+        return false;
+    }
+    PyObject* function = PyCMethod_New(method, nullptr, strings.module_name, nullptr);
+    if (!function) return false;
+    const int stored = PyDict_SetItem(type->tp_dict, name, function);
+    Py_DECREF(function);
+    if (stored < 0) return false;
+    PyType_Modified(type);
+    PyObject* entry = PyDict_GetItemWithError(type->tp_dict, name);
+    if (!entry) return false;
+    PyObject* static_method = PyObject_CallOneArg(builtins.staticmethod, entry);
+    if (!static_method) return false;
+    const int replaced = PyDict_SetItem(type->tp_dict, name, static_method);
+    Py_DECREF(static_method);
+    if (replaced < 0) return false;
+    PyType_Modified(type);
+    return true;
+}
+
+bool make_static_constructors() noexcept {
+    for (const ClassId id : {ClassId::Transform2D, ClassId::Transform3D})
+        for (PyObject* name : {strings.translating, strings.rotating, strings.scaling})
+            if (!make_static_method(&class_type(id), name)) return false;
+    return true;
 }
 
 // Major and minor of the running interpreter, from its version string.
@@ -132,11 +167,18 @@ bool cache_builtin(PyObject* name, PyObject** slot, PyObject* host_exception = n
     return true;
 }
 
-// Runs once the interpreter is finalised (Py_FinalizeEx). The recorded module and everything
-// cached from that interpreter are dead then; an embedding program that initialises Python
-// again must get a new module, not the cleared one. The references are dropped, not released:
-// the interpreter that owned them is gone. The classes stay readied and serve the new module.
-void forget_interpreter() noexcept {
+// Set once the interpreter is finalised (Py_FinalizeEx), after which the recorded module and
+// everything cached from that interpreter are dead. Nothing is dropped at exit, so that an
+// ordinary process ends with all of it still reachable.
+bool interpreter_finalised = false;
+
+void note_finalisation() noexcept { interpreter_finalised = true; }
+
+// An embedding program that initialises Python again gets a new module, not the cleared one.
+// The old references are dropped, not released: the interpreter that owned them is gone. The
+// classes stay readied and serve the new module.
+void forget_finalised_interpreter() noexcept {
+    interpreter_finalised = false;
     module_record = nullptr;
     module_namespace = nullptr;
     remembered_interpreter = -1;
@@ -161,6 +203,7 @@ bool copy_spec_attribute(PyObject* spec, PyObject* module_dict, const char* from
 }
 
 PyObject* create_module(PyObject* spec, PyModuleDef*) noexcept {
+    if (interpreter_finalised) forget_finalised_interpreter();
     const int64_t interpreter = PyInterpreterState_GetID(PyThreadState_Get()->interp);
     if (remembered_interpreter == -1) {
         remembered_interpreter = interpreter;
@@ -211,7 +254,7 @@ bool fill_module(PyObject* module) noexcept {
 
     for (const ClassRow& row : class_rows)
         if (!register_class(row)) return false;
-    return true;
+    return make_static_constructors();
 }
 
 int exec_module(PyObject* module) noexcept {
@@ -223,7 +266,7 @@ int exec_module(PyObject* module) noexcept {
     }
     module_record = new_ref(module);
     module_namespace = new_ref(PyModule_GetDict(module));
-    if (fill_module(module) && Py_AtExit(forget_interpreter) == 0) return 0;
+    if (fill_module(module) && Py_AtExit(note_finalisation) == 0) return 0;
     if (!PyErr_Occurred()) PyErr_SetString(PyExc_ImportError, "kavlen._kavlen: no room for an exit handler");
     Py_CLEAR(module_namespace);
     Py_CLEAR(module_record);

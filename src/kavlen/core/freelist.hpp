@@ -21,15 +21,11 @@ public:
     static constexpr int capacity = Capacity;
 
     // New reference to a zero-filled instance of `type`, or nullptr with MemoryError set.
-    PyObject* allocate(PyTypeObject* type) noexcept {
-        if constexpr (!free_lists_enabled) return type->tp_alloc(type, 0);
-        if (type->tp_basicsize == static_cast<Py_ssize_t>(sizeof(Record)) && count_ > 0) [[likely]] {
-            Record* record = entries_[--count_];
-            std::memset(static_cast<void*>(record), 0, sizeof(Record));
-            return PyObject_Init(reinterpret_cast<PyObject*>(record), type);
-        }
-        return type->tp_alloc(type, 0);
-    }
+    PyObject* allocate(PyTypeObject* type) noexcept { return take<true>(type); }
+
+    // The same for a caller that writes every field at once: a reused record is not cleared
+    // first (a large record's clearing costs as much as the arithmetic that fills it).
+    PyObject* allocate_for_overwrite(PyTypeObject* type) noexcept { return take<false>(type); }
 
     void release(PyObject* self) noexcept {
         PyTypeObject* type = Py_TYPE(self);
@@ -44,6 +40,17 @@ public:
     int size() const noexcept { return count_; }
 
 private:
+    template <bool Clear>
+    PyObject* take(PyTypeObject* type) noexcept {
+        if constexpr (!free_lists_enabled) return type->tp_alloc(type, 0);
+        if (type->tp_basicsize == static_cast<Py_ssize_t>(sizeof(Record)) && count_ > 0) [[likely]] {
+            Record* record = entries_[--count_];
+            if constexpr (Clear) std::memset(static_cast<void*>(record), 0, sizeof(Record));
+            return PyObject_Init(reinterpret_cast<PyObject*>(record), type);
+        }
+        return type->tp_alloc(type, 0);
+    }
+
     Record* entries_[Capacity] = {};
     int32_t count_ = 0;
 };

@@ -12,10 +12,12 @@
 
 #include "core/approx.hpp"
 #include "core/args.hpp"
+#include "core/construction.hpp"
 #include "core/dispatch.hpp"
 #include "core/errors.hpp"
 #include "core/hashing.hpp"
 #include "strings.hpp"
+#include "transforms/projection.hpp"
 #include "vectors/arithmetic.hpp"
 #include "vectors/components.hpp"
 #include "vectors/iterator.hpp"
@@ -44,8 +46,8 @@ public:
         PyTypeObject& t = type;
         if (t.tp_flags & Py_TPFLAGS_READY) return &t;
         setup_final_class<Base>(t, Base::id);
-        t.tp_init = &tp_init;
-        t.tp_vectorcall = &vectorcall;
+        t.tp_init = &Constructor<Vector>::tp_init;
+        t.tp_vectorcall = &Constructor<Vector>::vectorcall;
         t.tp_repr = &tp_repr;
         t.tp_hash = &tp_hash;
         t.tp_richcompare = &tp_richcompare;
@@ -107,7 +109,9 @@ private:
             return 0;
         }
         if (nargs == N) [[likely]] {
-            const FastPath result = initialise_from_numbers(self, args);
+            Scalar values[N];
+            const FastPath result = from_exact_numbers<F>(args, values);
+            if (result == FastPath::Done) std::memcpy(self->c, values, sizeof(values));
             if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
         }
         return initialise_by_dispatch(self, args, nargs);
@@ -130,51 +134,8 @@ private:
         return 0;
     }
 
-    enum class FastPath { NotTaken, Done, Failed };
-
-    // One exact number per component (a float or an int; an int for the integer family): the
-    // one form that fits, so no matching is needed. Every type is checked before the first
-    // conversion, as in the full dispatch.
-    static FastPath initialise_from_numbers(Record* self, PyObject* const* args) noexcept {
-        for (int k = 0; k < N; ++k) {
-            if (is_plain_number<F>(args[k])) [[likely]] continue;
-            if (!PyLong_CheckExact(args[k])) return FastPath::NotTaken;
-        }
-        Scalar values[N];
-        for (int k = 0; k < N; ++k) {
-            const auto value = number_from<F>(args[k]);
-            if (!value) return FastPath::Failed;
-            values[k] = *value;
-        }
-        std::memcpy(self->c, values, sizeof(values));
-        return FastPath::Done;
-    }
-
-    static constexpr Signature init_signature{"__init__", Signature::Kind::PositionalOnly, 0, N, N};
-
-    static int tp_init(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
-        if (!reject_keyword_dict("__init__", kwargs)) return -1;
-        PyObject* slots[N];
-        PyObject* const* items = &PyTuple_GET_ITEM(args, 0);
-        const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
-        if (!parse_arguments(init_signature, items, nargs, nullptr, slots)) return -1;
-        return initialise(record(self), items, nargs);
-    }
-
-    // Calling the class: allocation and __init__ in one step, without an argument tuple.
-    static PyObject* vectorcall(PyObject* cls, PyObject* const* args, size_t nargsf, PyObject* kwnames) noexcept {
-        const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
-        PyObject* slots[N];
-        if (kwnames || nargs > N) [[unlikely]]
-            if (!parse_arguments(init_signature, args, nargs, kwnames, slots)) return nullptr;
-        PyObject* self = Base::free_list.allocate(reinterpret_cast<PyTypeObject*>(cls));
-        if (!self) [[unlikely]] return nullptr;
-        if (initialise(record(self), args, nargs) < 0) [[unlikely]] {
-            Py_DECREF(self);
-            return nullptr;
-        }
-        return self;
-    }
+    friend struct Constructor<Vector>;
+    static constexpr int positions = N;
 
     // ---- arithmetic ----
 
@@ -251,6 +212,13 @@ private:
     template <class Op, PyObject* (*error_text)() = operand_text>
     static PyObject* binary(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
+        if constexpr (std::is_same_v<Op, Mul> && N <= 3) {
+            if (is_transform<N>(b)) [[unlikely]] {  // the projection takes float components in any family
+                py_float point[N];
+                for (int k = 0; k < N; ++k) point[k] = convert_scalar<py_float>(record(a)->c[k]);
+                return project_onto(point, b);
+            }
+        }
         const auto other = operand(b, error_text());
         if (!other || !divisors_allowed<Op>(*other)) return nullptr;
         Scalar c[N];
@@ -341,24 +309,13 @@ private:
         return make(c);
     }
 
-    static constexpr const char* is_close_keywords[] = {"rel_tol", "abs_tol"};
-    static constexpr Signature is_close_signature{"is_close", Signature::Kind::Keywords, 1, 3, 1,
-                                                  is_close_keywords};
-
     static PyObject* is_close_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
                                      PyObject* kwnames) noexcept {
-        PyObject* slots[3];
-        if (!parse_arguments(is_close_signature, args, nargs, kwnames, slots)) return nullptr;
-        py_float tolerance[2] = {1e-09, 1e-15};  // the doubles nearest these, widened
-        for (int i = 0; i < 2; ++i) {
-            if (!slots[1 + i]) continue;
-            const auto value = float_from(slots[1 + i]);
-            if (!value) return nullptr;
-            tolerance[i] = *value;
-        }
-        if (!other_is_vector(slots[0])) return nullptr;
+        const auto arguments = is_close_arguments(args, nargs, kwnames);
+        if (!arguments || !other_is_vector(arguments->other)) return nullptr;
+        const py_float tolerance[2] = {arguments->rel_tol, arguments->abs_tol};
         const Scalar* a = record(self)->c;
-        const Scalar* b = record(slots[0])->c;
+        const Scalar* b = record(arguments->other)->c;
         for (int k = 0; k < N; ++k) {
             if constexpr (!is_float)
                 if (a[k] == b[k]) continue;
