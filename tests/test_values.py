@@ -13,6 +13,7 @@ import operator
 import warnings
 
 import pytest
+from hypothesis import given, strategies as st
 
 from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, FloatSub, IndexOnly, IntOnly, comps, mk, same_float
 from kavlen import Vec2, Vec3, Vec4
@@ -243,6 +244,14 @@ def test_repr_and_str(v, text):
     assert v.__repr__() == text
     assert type(v).__repr__(v) == text
     assert format(v, "") == text
+
+
+@given(st.floats(allow_nan=False, width=64) | st.sampled_from([1e16, 9999999999999998.0, 1e-4, 1e-5, 5e-324,
+                                                               1.7976931348623157e308, 123456789.123, 1e22]))
+def test_repr_components_read_as_python_floats(x):
+    # Components are printed by the module's own formatter; it must agree with float.__repr__
+    # on every double, at both notation boundaries and at the ends of the range.
+    assert repr(Vec3(x, -x, x / 3)) == f"Vec3({x!r}, {-x!r}, {x / 3!r})"
 
 
 @pytest.mark.parametrize("cls", CLASSES)

@@ -13,6 +13,18 @@ inline py_int bitcast_float(py_float f) noexcept {
     return significand;
 }
 
+// True when two extended values have the same 80 bits and are not NaN, which makes them equal.
+// Read as integers: an x87 load of an 80-bit value costs several integer loads.
+inline bool same_bits_not_nan(const py_float& a, const py_float& b) noexcept {
+    uint64_t significand_a, significand_b;
+    uint16_t exponent_a, exponent_b;  // sign and exponent, after the significand
+    std::memcpy(&significand_a, &a, 8);
+    std::memcpy(&significand_b, &b, 8);
+    std::memcpy(&exponent_a, reinterpret_cast<const char*>(&a) + 8, 2);
+    std::memcpy(&exponent_b, reinterpret_cast<const char*>(&b) + 8, 2);
+    return significand_a == significand_b && exponent_a == exponent_b && (exponent_a & 0x7fff) != 0x7fff;
+}
+
 // A left rotation only when bit 63 is clear: the right half shifts arithmetically,
 // so a set sign bit smears ones into the top bits (stored hashes depend on this).
 inline py_int rotl_ratio(py_int num, int i, int total) noexcept {

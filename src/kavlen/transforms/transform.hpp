@@ -12,6 +12,7 @@
 #include "core/construction.hpp"
 #include "core/dispatch.hpp"
 #include "core/errors.hpp"
+#include "core/float_repr.hpp"
 #include "core/hashing.hpp"
 #include "strings.hpp"
 #include "transforms/affine.hpp"
@@ -313,11 +314,7 @@ private:
             if (!append(i < N ? labels[i] : strings.transform_o)) return nullptr;
             for (int k = 0; k < N; ++k) {
                 if (k && !append(strings.comma)) return nullptr;
-                char* digits = PyOS_double_to_string(static_cast<double>(record(self)->row[i][k]), 'r', 0,
-                                                     Py_DTSF_ADD_DOT_0, nullptr);
-                if (!digits) return nullptr;
-                end = std::copy_n(digits, std::strlen(digits), end);
-                PyMem_Free(digits);
+                end = write_float_repr(end, static_cast<double>(record(self)->row[i][k]));
             }
         }
         if (!append(strings.close)) return nullptr;

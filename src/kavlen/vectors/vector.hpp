@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <cmath>
 
 #include "core/approx.hpp"
@@ -15,6 +15,7 @@
 #include "core/construction.hpp"
 #include "core/dispatch.hpp"
 #include "core/errors.hpp"
+#include "core/float_repr.hpp"
 #include "core/hashing.hpp"
 #include "strings.hpp"
 #include "transforms/projection.hpp"
@@ -327,12 +328,14 @@ private:
     // ---- comparison, hash, representation ----
 
     // Components compare as Python numbers: float components rounded to double first.
-    static bool same_value(Scalar a, Scalar b) noexcept {
-        if (a == b) [[likely]] return true;  // equal extended values round to equal doubles
-        if constexpr (is_float)
-            return static_cast<double>(a) == static_cast<double>(b);
-        else
-            return false;
+    static bool same_value(const Scalar& a, const Scalar& b) noexcept {
+        if constexpr (is_float) {
+            if (same_bits_not_nan(a, b)) [[likely]] return true;
+            // Equal extended values round to equal doubles; -0.0 == 0.0 and infinities land here.
+            return a == b || static_cast<double>(a) == static_cast<double>(b);
+        } else {
+            return a == b;
+        }
     }
 
     static PyObject* tp_richcompare(PyObject* self, PyObject* other, int op) noexcept {
@@ -357,16 +360,10 @@ private:
                 *end++ = ',';
                 *end++ = ' ';
             }
-            if constexpr (is_float) {
-                char* digits = PyOS_double_to_string(static_cast<double>(record(self)->c[k]), 'r', 0,
-                                                     Py_DTSF_ADD_DOT_0, nullptr);
-                if (!digits) return nullptr;
-                const std::size_t length = std::strlen(digits);
-                end = std::copy_n(digits, length, end);
-                PyMem_Free(digits);
-            } else {
-                end += std::snprintf(end, 24, "%lld", static_cast<long long>(record(self)->c[k]));
-            }
+            if constexpr (is_float)
+                end = write_float_repr(end, static_cast<double>(record(self)->c[k]));
+            else
+                end = std::to_chars(end, end + 24, record(self)->c[k]).ptr;
         }
         *end++ = ')';
         return PyUnicode_FromStringAndSize(text, end - text);
