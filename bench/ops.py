@@ -6,8 +6,8 @@ scalars and fixtures below, then the cell's own extra setup. Statements therefor
 
     V            the library's type (or factory) for the row's kind
     a, b, c, w   vectors; ``c == a`` and ``b``/``w`` differ from ``a``
-    x, y, z, t   the floats 1.0, 2.0, 3.0, 4.0
-    s            the scalar 2.0
+    x, y, z, t   the floats 1.0, 2.0, 3.0, 4.0 (the ints 1, 2, 3, 4 in integer rows)
+    s            the scalar 2.0 (the int 2 in integer rows)
 
 A library takes part in a row only when it has a statement for it and its factory
 for the row's kind exists, so kavlen rows appear as its classes land.
@@ -27,6 +27,7 @@ class Library:
 
 
 _NP64 = "lambda *c: np.array(c)"
+_NPI64 = "lambda *c: np.array(c, dtype=np.int64)"
 # A transform as numpy holds it: axes and origin as the columns of an n x (n + 1) array.
 _NP64_T2 = "lambda *c: np.array(c).reshape(3, 2).T.copy()"
 _NP64_T3 = "lambda *c: np.array(c).reshape(4, 3).T.copy()"
@@ -46,7 +47,7 @@ LIBRARIES = [
         key="glm", label="glm", prelude="import glm", dist="PyGLM",
         kinds={
             "vec2": "glm.vec2", "vec3": "glm.vec3", "vec4": "glm.vec4",
-            "vec2i": "glm.ivec2", "vec3i": "glm.ivec3", "vec4i": "glm.ivec4",
+            "vec2i": "glm.i64vec2", "vec3i": "glm.i64vec3", "vec4i": "glm.i64vec4",
             "transform2d": "glm.dmat3x2", "transform3d": "glm.dmat4x3",
         },
     ),
@@ -63,8 +64,12 @@ LIBRARIES = [
         kinds={"vec2": _NPLD, "vec3": _NPLD, "vec4": _NPLD},
     ),
     Library(
+        key="np_i64", label="np.i64", prelude="import numpy as np", dist="numpy",
+        kinds={"vec2i": _NPI64, "vec3i": _NPI64, "vec4i": _NPI64},
+    ),
+    Library(
         key="tuple", label="tuple", prelude="from math import hypot, dist", dist="",
-        kinds={"vec2": _TUPLE, "vec3": _TUPLE, "vec4": _TUPLE}, baseline=True,
+        kinds={kind: _TUPLE for kind in ("vec2", "vec3", "vec4", "vec2i", "vec3i", "vec4i")}, baseline=True,
     ),
     Library(
         key="complex", label="complex", prelude="", dist="",
@@ -82,6 +87,17 @@ FIXTURES = {
             "c = V(x + 0.0, y + 0.0, z + 0.0)",
     "vec4": "a, b, w = V(1.0, 2.0, 3.0, 4.0), V(5.0, 6.0, 7.0, 8.0), V(9.0, 1.0, 2.0, 3.0)\n"
             "c = V(x + 0.0, y + 0.0, z + 0.0, t + 0.0)",
+    # Integer rows rebind the scalars as ints; ints past the small-int cache keep
+    # ``c``'s components distinct objects from ``a``'s.
+    "vec2i": "x, y, z, t, s = 1, 2, 3, 4, 2\n"
+             "a, b, w = V(1001, 1002), V(3, 4), V(5, 6)\n"
+             "c = V(x + 1000, y + 1000)",
+    "vec3i": "x, y, z, t, s = 1, 2, 3, 4, 2\n"
+             "a, b, w = V(1001, 1002, 1003), V(4, 5, 6), V(7, 8, 9)\n"
+             "c = V(x + 1000, y + 1000, z + 1000)",
+    "vec4i": "x, y, z, t, s = 1, 2, 3, 4, 2\n"
+             "a, b, w = V(1001, 1002, 1003, 1004), V(5, 6, 7, 8), V(9, 1, 2, 3)\n"
+             "c = V(x + 1000, y + 1000, z + 1000, t + 1000)",
     # m, n: transforms with axes and origin in this order (glm's dmat3x2 / dmat4x3 columns)
     "transform2d": "m = V(0.8, 0.6, -0.6, 0.8, 3.0, 4.0)\n"
                    "n = V(2.0, 0.0, 0.0, 2.0, 1.0, 1.0)",
@@ -90,7 +106,7 @@ FIXTURES = {
 }
 
 VECTOR_LIBS = ("kavlen", "glm", "pygame")
-NUMPY_LIBS = ("np_f64", "np_ld")
+NUMPY_LIBS = ("np_f64", "np_ld", "np_i64")
 
 
 @dataclass(frozen=True)
@@ -240,4 +256,31 @@ OPS = [
     copy_op("vec4"),
     copy_op("vec3i", make="a = V(1, 2, 3)"),
     copy_op("transform3d", "m"),
+]
+
+# The integer vectors: signed 64-bit components against glm's i64vec and numpy int64
+# arrays. `/` on an integer vector truncates toward zero; numpy and tuples have no
+# truncating division, so their cell is the floor division `//`, the same work.
+OPS += [
+    op("new vec2i", "vec2i", vec="V(x, y)", np_i64="np.array((x, y), dtype=np.int64)", tuple="(x, y)"),
+    op("new vec3i", "vec3i", vec="V(x, y, z)", np_i64="np.array((x, y, z), dtype=np.int64)",
+       tuple="(x, y, z)"),
+    op("new vec4i", "vec4i", vec="V(x, y, z, t)", np_i64="np.array((x, y, z, t), dtype=np.int64)",
+       tuple="(x, y, z, t)"),
+    op("add vec2i", "vec2i", vec="a + b", np="a + b", tuple="(a[0] + b[0], a[1] + b[1])"),
+    op("add vec3i", "vec3i", vec="a + b", np="a + b", tuple="(a[0] + b[0], a[1] + b[1], a[2] + b[2])"),
+    op("add vec4i", "vec4i", vec="a + b", np="a + b",
+       tuple="(a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3])"),
+    op("mul scalar vec2i", "vec2i", vec="a * s", np="a * s", tuple="(a[0] * s, a[1] * s)"),
+    op("mul scalar vec3i", "vec3i", vec="a * s", np="a * s", tuple="(a[0] * s, a[1] * s, a[2] * s)"),
+    op("div scalar vec2i", "vec2i", vec="a / s", np="a // s", tuple="(a[0] // s, a[1] // s)"),
+    op("div scalar vec3i", "vec3i", vec="a / s", np="a // s", tuple="(a[0] // s, a[1] // s, a[2] // s)"),
+    op("dot vec2i", "vec2i", kavlen="a @ b", glm="glm.dot(a, b)", np="a @ b",
+       tuple="a[0] * b[0] + a[1] * b[1]"),
+    op("dot vec3i", "vec3i", kavlen="a @ b", glm="glm.dot(a, b)", np="a @ b",
+       tuple="a[0] * b[0] + a[1] * b[1] + a[2] * b[2]"),
+    op("hash vec2i", "vec2i", vec="hash(a)", tuple="hash(a)"),
+    op("hash vec3i", "vec3i", vec="hash(a)", tuple="hash(a)"),
+    op("swizzle read yx vec2i", "vec2i", vec="a.yx", np=(_NP_YX, "a[i]"), tuple="(a[1], a[0])"),
+    op("swizzle read zyx vec3i", "vec3i", vec="a.zyx", np=(_NP_ZYX, "a[i]"), tuple="(a[2], a[1], a[0])"),
 ]

@@ -91,6 +91,9 @@ CLASSES = [
     Row(_kavlen.Vec2, "float", 2, _kavlen._Vec2iterator),
     Row(_kavlen.Vec3, "float", 3, _kavlen._Vec3iterator, cross=True),
     Row(_kavlen.Vec4, "float", 4, _kavlen._Vec4iterator),
+    Row(_kavlen.Vec2i, "int", 2, _kavlen._Vec2iiterator),
+    Row(_kavlen.Vec3i, "int", 3, _kavlen._Vec3iiterator, cross=True),
+    Row(_kavlen.Vec4i, "int", 4, _kavlen._Vec4iiterator),
     Row(_kavlen.Transform2D, "float", 2, None),
     Row(_kavlen.Transform3D, "float", 3, None),
 ]
@@ -100,8 +103,10 @@ TRANSFORMS = [row for row in CLASSES if not row.is_vector]
 # The float vector a transform maps (its size is the transform's dimension).
 POINT = {t.cls: next(v.cls for v in VECTORS if v.family == "float" and v.size == t.size) for t in TRANSFORMS}
 FLOAT_VECTORS = [row for row in VECTORS if row.family == "float"]
-# Most float-vector tests are parametrized by the class itself.
+INT_VECTORS = [row for row in VECTORS if row.family == "int"]
+# Most vector tests of one family are parametrized by the class itself.
 FLOAT_CLASSES = [row.cls for row in FLOAT_VECTORS]
+INT_CLASSES = [row.cls for row in INT_VECTORS]
 SIZE = {row.cls: row.size for row in CLASSES}
 
 
@@ -119,8 +124,10 @@ def comps(v):
 
 
 def mk(cls, *values):
-    """A vector of `cls` from the given leading components, the rest zero."""
-    return cls(*(values + (0,) * (SIZE[cls] - len(values))))
+    """A vector of `cls` from the given leading components (those beyond its size
+    dropped), the rest zero."""
+    n = SIZE[cls]
+    return cls(*(values[:n] + (0,) * (n - len(values))))
 
 
 def same_float(a, b):
@@ -134,6 +141,32 @@ def assert_comps(v, expected):
     got = comps(v)
     assert len(got) == len(expected)
     assert all(same_float(a, b) for a, b in zip(got, expected)), (got, expected)
+
+
+# ---------------------------------------------------------------------------
+# 64-bit integer models
+
+
+def wrap64(n):
+    """n reduced modulo 2**64 into the signed 64-bit range."""
+    return (n + 2**63) % 2**64 - 2**63
+
+
+def rotl_ratio(num, i, total):
+    """The hash's rotation of field i of `total`: left by 64 // total * i, the right half
+    shifted arithmetically, so a negative field smears ones into the top bits."""
+    if i == 0:
+        return num
+    shift = 64 // total * i
+    return wrap64(num << shift) | (num >> (64 - shift))
+
+
+def hash_fold(fields):
+    """The hash of a value from its fields as signed 64-bit ints: -1 is taken by errors."""
+    h = 0
+    for i, field in enumerate(fields):
+        h ^= rotl_ratio(field, i, len(fields))
+    return -2 if h == -1 else h
 
 
 # ---------------------------------------------------------------------------
@@ -153,6 +186,23 @@ class IntFloatFails(int):
 class FormatFails:
     def __format__(self, spec):
         raise LookupError("cannot render")
+
+
+class IntOnly:
+    """Offers only __int__, returning whatever it was given."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def __int__(self):
+        return self.value
+
+
+class IndexOnly:
+    """Offers only __index__, which integer conversions must refuse."""
+
+    def __index__(self):
+        return 1
 
 
 # ---------------------------------------------------------------------------
@@ -211,19 +261,9 @@ def significand(q):
     return n.numerator - (1 << 64)
 
 
-def rotl_ratio(num, i, total):
-    if i == 0:
-        return num
-    shift = (64 // total) * i
-    r = ((num << shift) & M64) | ((num >> (64 - shift)) & M64)
-    return r - (1 << 64) if r >> 63 else r
-
-
 def model_hash(values):
-    h = 0
-    for k, c in enumerate(values):
-        h ^= rotl_ratio(significand(c), k, len(values))
-    return -2 if h == -1 else h
+    """The hash of float fields from their exact extended values."""
+    return hash_fold([significand(c) for c in values])
 
 
 def ext_sum_of_products(pairs):

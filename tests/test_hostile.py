@@ -2,8 +2,8 @@
 
 Property: whatever is passed (wrong types, None, huge ints, NaN and infinities,
 -0.0, numbers whose conversions raise or return the wrong type, objects whose
-``__eq__`` or ``__format__`` raises), a call either succeeds or raises one of
-the exceptions the module documents, or the exception the hostile object itself
+``__eq__`` or ``__format__`` raises, zero divisors), a call either succeeds or
+raises one of the exceptions the module documents, or the exception the hostile object itself
 raised; never a SystemError, a crash or a stray warning. A call that fails
 leaves the target exactly as it was (compared bit for bit through the hash of
 the significands and the printed value), and binary operators never change
@@ -28,6 +28,11 @@ from conftest import CLASSES, ROW, TRANSFORMS, VECTORS
 from kavlen import Vec2, Vec3, _kavlen
 
 IDS = [row.name for row in VECTORS]
+
+
+def scalar_type(row):
+    """What a component of the row's vectors reads as."""
+    return float if row.family == "float" else int
 
 
 def settable_swizzles(row):
@@ -109,10 +114,13 @@ class EqRaising:
     __hash__ = object.__hash__
 
 
+# ZeroDivisionError: integer division by zero (float division gives infinities and NaN).
 ALLOWED = (TypeError, OverflowError, KeyError, ValueError, NotImplementedError, AttributeError,
-           DeprecationWarning, Hostile)
+           ZeroDivisionError, DeprecationWarning, Hostile)
 
 HUGE_INTS = [2**31, -(2**31) - 1, 2**63, -(2**63) - 1, 2**64, 2**1024, 10**400, -(10**400)]
+# Integer components where the arithmetic wraps or divides by zero.
+INT64_EDGES = [0, 1, -1, -(2**63), 2**63 - 1, 2**32, 3037000500]
 ODDITIES = [None, "1.0", b"1", [1.0, 2.0], (1.0, 2.0), {}, object(), 1 + 2j, Decimal("1.5"), Fraction(1, 3),
             slice(0, 1), Vec2, NumberLike(), WrongNumberLike(), EqRaising(), True, False, -0.0]
 
@@ -126,7 +134,7 @@ def vectors(draw, row):
     if row.family == "float":
         v = row.cls(*draw(st.lists(floats, min_size=row.size, max_size=row.size)))
         return v / draw(st.sampled_from([1, 3, 7]))
-    int64 = st.integers(min_value=-(2**63), max_value=2**63 - 1)
+    int64 = st.integers(min_value=-(2**63), max_value=2**63 - 1) | st.sampled_from(INT64_EDGES)
     return row.cls(*draw(st.lists(int64, min_size=row.size, max_size=row.size)))
 
 
@@ -187,7 +195,8 @@ def test_construction_and_reinitialisation(row, data):
 
     # the iterator class ignores every argument
     it = row.iterator(*args, **keywords)
-    assert list(it) == [0.0] * n
+    zeros = list(it)
+    assert zeros == [0] * n and all(type(c) is scalar_type(row) for c in zeros)
 
 
 @per_class
@@ -202,7 +211,7 @@ def test_binary_operators_leave_operands_alone(row, data):
 
     ok, result = attempt(lambda: OPERATORS[symbol](v, other))
     if ok:
-        assert isinstance(result, (row.cls, float))
+        assert type(result) in (row.cls, float, scalar_type(row))  # `@` gives a scalar of the family
     attempt(lambda: OPERATORS[symbol](other, v))  # reflected: declined or the other operand's own answer
 
     assert state(v, row.letters) == before
@@ -258,7 +267,7 @@ def test_item_access(row, data):
 
     ok, result = attempt(lambda: v[key])
     if ok:
-        assert type(result) is float
+        assert type(result) is scalar_type(row)
     ok, _ = attempt(lambda: v.__setitem__(key, value))
     if not ok:
         assert state(v, row.letters) == before
@@ -282,7 +291,7 @@ def test_component_assignment(row, data):
     if not ok:
         assert state(v, row.letters) == before
     elif type(value) in (float, int, bool):
-        assert repr(getattr(v, letter)) == repr(float(value))
+        assert repr(getattr(v, letter)) == repr(scalar_type(row)(value))  # an int truncated toward zero
 
 
 @per_class

@@ -49,11 +49,14 @@ def compositions(n):
 
 def constructor_forms(row):
     """The argument tuples of every constructor form of a vector class: nothing, None, one
-    number, a number per component, a copy, and every mix of numbers and shorter vectors
-    of the same family that fills the components."""
+    number, a number per component, a copy, the vector of the same size from the other
+    family, and every mix of numbers and shorter vectors of the same family that fills the
+    components."""
     shorter = {r.size: r.cls for r in VECTORS if r.family == row.family and r.size < row.size}
+    other_family = next(r for r in VECTORS if r.family != row.family and r.size == row.size)
     number = sample_number(row)
-    forms = [(), (None,), (number,), (1, number, *range(3, row.size + 1)), (row.cls(*range(row.size)),)]
+    forms = [(), (None,), (number,), (1, number, *range(3, row.size + 1)), (row.cls(*range(row.size)),),
+             (other_family.cls(*range(row.size)),)]
     for parts in compositions(row.size):
         if len(parts) > 1 and any(k > 1 for k in parts):
             forms.append(tuple(shorter[k](*range(k)) if k > 1 else k for k in parts))
@@ -80,6 +83,7 @@ class Context:
     text: str = "not a number"
     huge: int = 10**400
     unprintable: object = None
+    zero_last: object = None  # a divisor whose last component is zero
     args: list = field(default_factory=list)
     unpickle: object = None  # the class's reconstruction function
     checksum: int = 0
@@ -89,6 +93,7 @@ class Context:
         cls, n = self.row.cls, self.row.size
         self.v = cls(*range(1, n + 1))
         self.w = cls(*range(3, 2 * n + 3, 2))
+        self.zero_last = cls(*[1] * (n - 1), 0)
         self.it = iter(self.v)
         self.number = sample_number(self.row)
         self.unprintable = Unprintable()
@@ -102,8 +107,8 @@ class Context:
     def watched(self):
         row = self.row
         objects = [row.cls, row.iterator, None, True, False, 2, 3, 4, self.v, self.w, self.it, self.number,
-                   self.integer, self.text, self.huge, self.unprintable, self.unpickle, self.checksum,
-                   self.state]
+                   self.integer, self.text, self.huge, self.unprintable, self.zero_last, self.unpickle,
+                   self.checksum, self.state]
         for args in self.args:
             objects.extend(a for a in args if a is not None)
         return objects
@@ -275,7 +280,7 @@ CASES = [
     ("add", lambda c: (c.v + c.w, c.v + c.number, c.v + c.integer)),
     ("subtract", lambda c: (c.v - c.w, c.v - c.number, c.v - c.integer)),
     ("multiply", lambda c: (c.v * c.w, c.v * c.number, c.v * True)),
-    ("divide", lambda c: (c.v / c.w, c.v / c.number, c.v / 0)),
+    ("divide", lambda c: (c.v / c.w, c.v / c.number)),
     ("unary", lambda c: (+c.v, -c.v)),
     ("+=", in_place(iadd)),
     ("-=", in_place(isub)),
@@ -356,11 +361,17 @@ CROSS_CASES = [
 ]
 FLOAT_CASES = [
     ("normalized", lambda c: c.v.normalized),
+    ("division by zero", lambda c: c.v / 0),
+]
+INT_CASES = [
+    ("division by zero", raising(ZeroDivisionError, lambda c: c.v / 0)),
+    ("in-place division by a zero component", raising(ZeroDivisionError, lambda c: idiv(c.v, c.zero_last))),
 ]
 
 
 def cases_of(row):
-    return CASES + (CROSS_CASES if row.cross else []) + (FLOAT_CASES if row.family == "float" else [])
+    family_cases = FLOAT_CASES if row.family == "float" else INT_CASES
+    return CASES + (CROSS_CASES if row.cross else []) + family_cases
 
 
 PARAMETERS = [(row, name, case) for row in VECTORS for name, case in cases_of(row)]
@@ -412,6 +423,7 @@ class TransformContext:
     t: object = None
     u: object = None
     p: object = None
+    q: object = None  # the integer vector of the transform's dimension
     rotation: tuple = ()
     number: float = 2.5
     text: str = "not a number"
@@ -435,11 +447,12 @@ class TransformContext:
         self.t = cls(*[float(k + 1) for k in range(self.fields)])
         self.u = cls.scaling(self.point(*[2.0] * n), self.point(*[1.0] * n))
         self.p = self.point(*[0.5] * n)
+        self.q = next(r.cls for r in VECTORS if r.family == "int" and r.size == n)(*range(1, n + 1))
         self.rotation = rotation_arguments(self.row)
         self.unprintable = Unprintable()
 
     def watched(self):
-        return [self.row.cls, self.point, None, True, False, self.t, self.u, self.p, *self.rotation,
+        return [self.row.cls, self.point, None, True, False, self.t, self.u, self.p, self.q, *self.rotation,
                 self.number, self.text, self.huge, self.unprintable]
 
 
@@ -467,6 +480,7 @@ def transform_mapping(c):
     ~c.t
     c.t.determinant
     c.p * c.t
+    c.q * c.t
     w = c.row.cls(c.u)
     w @= c.t
     w @= w
@@ -548,6 +562,9 @@ TRANSFORM_CASES = [
     ("typed parameter @=", raising(TypeError, lambda c: c.t.__imatmul__(c.p))),
     ("reflected operand declined", raising(TypeError, lambda c: c.number * c.t)),
     ("vector times wrong transform", raising(TypeError, lambda c: c.p * (Transform3D() if c.n == 2 else Transform2D()))),
+    ("integer vector times wrong transform",
+     raising(TypeError, lambda c: c.q * (Transform3D() if c.n == 2 else Transform2D()))),
+    ("integer vector in-place times transform", raising(TypeError, lambda c: imul(c.q, c.t))),
     ("row out of range", raising(IndexError, lambda c: c.t[c.n + 1])),
     ("row write out of range", raising(IndexError, lambda c: c.t.__setitem__(-1, c.p))),
     ("row index of wrong type", raising(TypeError, lambda c: c.t[c.text])),

@@ -113,9 +113,7 @@ def _every_class():
         yield Pickled(name, fields, CHECKSUMS[fields], "float")
 
 
-# The tests cover the classes the module has.
-EVERY_CLASS = list(_every_class())
-CLASSES = [row for row in EVERY_CLASS if hasattr(_kavlen, row.name)]
+CLASSES = list(_every_class())
 ITERATORS = [row for row in CLASSES if row.is_iterator]
 VECTORS = [row for row in CLASSES if row.name.startswith("Vec")]
 FLOAT_CLASSES = [row for row in CLASSES if row.family == "float"]
@@ -124,10 +122,6 @@ TRANSFORMS = [row for row in CLASSES if row.name.startswith("Transform")]
 ROW = {row.name: row for row in CLASSES}
 
 per_class = pytest.mark.parametrize("row", CLASSES, ids=repr)
-
-
-def skip_unless(rows):
-    return rows or [pytest.param(None, marks=pytest.mark.skip(reason="no such class yet"))]
 
 
 def state(obj):
@@ -155,6 +149,8 @@ def test_reduce_names_the_function_the_class_the_written_checksum_and_the_state(
     "make, expected",
     [
         (lambda: _kavlen.Vec4(1, 2, 3, 4), (4.0, 1.0, 2.0, 3.0)),
+        (lambda: _kavlen.Vec4i(1, -(2**63), 3, 4), (4, 1, -(2**63), 3)),
+        (lambda: _kavlen.Transform2D(1, 2, 3, 4, 5, 6), (5.0, 6.0, 1.0, 2.0, 3.0, 4.0)),
         (lambda: _kavlen.Vec2.__new__(_kavlen.Vec2), (0.0, 0.0)),
         (lambda: _kavlen._Vec2iterator(), (0, 0.0, 0.0)),
         (lambda: iter(_kavlen.Vec2(1, 2)), (0, 1.0, 2.0)),
@@ -167,7 +163,7 @@ def test_state_examples(make, expected):
     assert same(state(make()), expected)
 
 
-@pytest.mark.parametrize("row", skip_unless(ITERATORS), ids=repr)
+@pytest.mark.parametrize("row", ITERATORS, ids=repr)
 def test_iterator_state_follows_the_position(row):
     it = row.sample(position=0)
     for position in range(len(row.components) + 2):
@@ -175,7 +171,7 @@ def test_iterator_state_follows_the_position(row):
         next(it, None)
 
 
-@pytest.mark.parametrize("row", skip_unless(TRANSFORMS), ids=repr)
+@pytest.mark.parametrize("row", TRANSFORMS, ids=repr)
 def test_transform_states(row):
     n = 2 if row.name == "Transform2D" else 3
     identity = [float(name[0] == name[1]) for name in row.state_names]
@@ -272,7 +268,7 @@ def test_function_pickles_by_reference(row):
     assert pickle.loads(pickle.dumps(row.function)) is row.function
 
 
-@pytest.mark.parametrize("row", skip_unless([row for row in VECTORS if row.family == "float"]), ids=repr)
+@pytest.mark.parametrize("row", [row for row in VECTORS if row.family == "float"], ids=repr)
 def test_float_vector_copy_holds_the_double_rounded_fields(row):
     """A copy compares equal (vectors compare at double precision), but the extended
     bits below double precision are gone."""
@@ -284,7 +280,7 @@ def test_float_vector_copy_holds_the_double_rounded_fields(row):
         assert (duplicate - row.cls(*([1 / 3] + [0] * (len(row.components) - 1)))).x == 0.0
 
 
-@pytest.mark.parametrize("row", skip_unless(TRANSFORMS), ids=repr)
+@pytest.mark.parametrize("row", TRANSFORMS, ids=repr)
 def test_transform_copy_rounds_to_double_and_so_compares_unequal(row):
     # Transforms compare their fields exactly, so a copy of extended-precision fields differs.
     t = row.cls(*[1 / 3] * len(row.declared))
@@ -295,7 +291,7 @@ def test_transform_copy_rounds_to_double_and_so_compares_unequal(row):
     assert copy.copy(duplicate) == duplicate
 
 
-@pytest.mark.parametrize("row", skip_unless(FLOAT_CLASSES), ids=repr)
+@pytest.mark.parametrize("row", FLOAT_CLASSES, ids=repr)
 def test_nan_infinities_and_signed_zero_survive(row):
     specials = [math.nan, -math.inf, -0.0, math.inf] * 3
     given = tuple(1 if name == "index" else specials[k] for k, name in enumerate(row.state_names))
@@ -306,7 +302,7 @@ def test_nan_infinities_and_signed_zero_survive(row):
     assert same(state(pickle.loads(pickle.dumps(obj))), given)
 
 
-@pytest.mark.parametrize("row", skip_unless(ITERATORS), ids=repr)
+@pytest.mark.parametrize("row", ITERATORS, ids=repr)
 def test_iterator_copy_goes_on_where_it_was(row):
     n = len(row.components)
     components = list(row.values().values())
@@ -348,12 +344,22 @@ def test_setstate_overwrites_every_field(row):
         (lambda: _kavlen.Vec4(), (4, 1, 2, 3), _kavlen.Vec4(1, 2, 3, 4)),
         (lambda: _kavlen.Vec2(), (1, 2, object(), None), _kavlen.Vec2(1, 2)),
         (lambda: _kavlen.Vec3(), (True, -1.0, Decimal("2.5")), _kavlen.Vec3(1, -1, 2.5)),
+        (lambda: _kavlen.Vec4i(), (4, 1, 2, 3), _kavlen.Vec4i(1, 2, 3, 4)),
+        (lambda: _kavlen.Transform2D.__new__(_kavlen.Transform2D), (5, 6, 1, 0, 0, 1),
+         _kavlen.Transform2D(1, 0, 0, 1, 5, 6)),
     ],
 )
 def test_setstate_examples(make, state_given, expected):
     v = make()
     v.__setstate__(state_given)
     assert v == expected
+
+
+def test_no_rollback_example():
+    v = _kavlen.Vec4i(9, 9, 9, 9)
+    with pytest.raises(TypeError, match="^an integer is required$"):
+        v.__setstate__((1, 2, None, 4))
+    assert v == _kavlen.Vec4i(2, 9, 9, 1)  # w and x written, y and z not
 
 
 @pytest.mark.parametrize(
@@ -524,19 +530,19 @@ def _check_item(row, field, item, expected):
 
 
 @pytest.mark.parametrize("item, expected", FLOAT_ITEMS, ids=repr)
-@pytest.mark.parametrize("row", skip_unless(FLOAT_CLASSES), ids=repr)
+@pytest.mark.parametrize("row", FLOAT_CLASSES, ids=repr)
 def test_float_item_conversion(row, item, expected):
     _check_item(row, row.components[-1], item, expected)
 
 
 @pytest.mark.parametrize("item, expected", INT_ITEMS, ids=repr)
-@pytest.mark.parametrize("row", skip_unless(INT_CLASSES), ids=repr)
+@pytest.mark.parametrize("row", INT_CLASSES, ids=repr)
 def test_integer_item_conversion(row, item, expected):
     _check_item(row, row.components[-1], item, expected)
 
 
 @pytest.mark.parametrize("item, expected", POSITION_ITEMS, ids=repr)
-@pytest.mark.parametrize("row", skip_unless(ITERATORS), ids=repr)
+@pytest.mark.parametrize("row", ITERATORS, ids=repr)
 def test_position_item_conversion(row, item, expected):
     _check_item(row, "index", item, expected)
 
@@ -560,7 +566,7 @@ def test_integer_item_from_an_int_subclass_is_deprecated(row, field):
 
 
 @pytest.mark.parametrize("position", [-1, -32768, "past the end", 32767])
-@pytest.mark.parametrize("row", skip_unless(ITERATORS), ids=repr)
+@pytest.mark.parametrize("row", ITERATORS, ids=repr)
 def test_position_outside_the_components_ends_the_iteration(row, position):
     n = len(row.components)
     position = n if position == "past the end" else position
@@ -571,7 +577,7 @@ def test_position_outside_the_components_ends_the_iteration(row, position):
     assert it.__length_hint__() == n
 
 
-@pytest.mark.parametrize("row", skip_unless(ITERATORS), ids=repr)
+@pytest.mark.parametrize("row", ITERATORS, ids=repr)
 def test_restored_iterator_yields_in_component_order(row):
     it = row.cls()
     it.__setstate__(row.sample_state(position=0))

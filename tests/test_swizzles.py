@@ -1,10 +1,12 @@
-"""Swizzle properties of Vec2, Vec3 and Vec4.
+"""Swizzle properties of the float vectors Vec2, Vec3, Vec4 and the integer
+vectors Vec2i, Vec3i, Vec4i.
 
 Every swizzle word is derived here from the alphabet rule (the class's
 component letters, then ``o`` for 0 and ``l`` for 1; words of two to four
 letters; words made of ``o`` and ``l`` alone are not swizzles) and the whole
 set is walked once per class, so a missing, misplaced or miswired accessor
-anywhere in the generated tables shows up.
+anywhere in the generated tables shows up. A swizzle's result belongs to the
+family of its source.
 """
 
 import math
@@ -14,11 +16,12 @@ from itertools import permutations, product
 
 import pytest
 
-from conftest import FLOAT_CLASSES as CLASSES, FLOAT_VECTORS, ROW, comps, full_name
-from kavlen import Vec2, Vec3, Vec4
+from conftest import FLOAT_CLASSES, ROW, VECTORS, comps, full_name
+from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
-RESULT_CLASS = {row.size: row.cls for row in FLOAT_VECTORS}
-SWIZZLE_COUNT = {Vec2: 308, Vec3: 747, Vec4: 1520}
+CLASSES = [row.cls for row in VECTORS]
+RESULT_CLASS = {(row.family, row.size): row.cls for row in VECTORS}
+SWIZZLE_COUNT = {2: 308, 3: 747, 4: 1520}
 
 # Numerators of the "thirds" source vector: every component is n/3, which is
 # not representable as a double, so only a bit-exact copy of the extended
@@ -29,6 +32,9 @@ NUMERATOR = {"x": 1, "y": 2, "z": 4, "w": 5, "o": 0, "l": 3}
 # from the constants, so a wrong component, a lost sign or a canonicalised NaN
 # is caught when comparing the bits of each result component.
 SPECIAL = {"x": -0.0, "y": -math.nan, "z": -math.inf, "w": math.inf, "o": 0.0, "l": 1.0}
+# Integer source components: the 64-bit extremes and two more, pairwise distinct and
+# distinct from the constants, copied without any conversion.
+INTEGER = {"x": -(2**63), "y": 2**63 - 1, "z": -5, "w": 2**40 + 3, "o": 0, "l": 1}
 
 
 def swizzle_words(cls):
@@ -49,13 +55,32 @@ def thirds(cls, numerators=NUMERATOR):
     return cls(*(numerators[c] for c in ROW[cls].letters)) / 3
 
 
+def source(cls, values=None):
+    """A vector whose components tell every letter apart: thirds for floats, the 64-bit
+    extremes for integers (or the numerators given, taken as they are)."""
+    if ROW[cls].family == "int":
+        return cls(*((values or INTEGER)[c] for c in ROW[cls].letters))
+    return thirds(cls, values or NUMERATOR)
+
+
+def result_class(cls, word):
+    return RESULT_CLASS[ROW[cls].family, len(word)]
+
+
+def expected_swizzle(cls, word):
+    if ROW[cls].family == "int":
+        return result_class(cls, word)(*(INTEGER[c] for c in word))
+    return result_class(cls, word)(*(NUMERATOR[c] for c in word)) / 3
+
+
 def bits(f):
     return struct.pack("<d", f)
 
 
 def state(v):
-    """Bit pattern of the components (as doubles) plus the extended-precision hash."""
-    return tuple(bits(c) for c in comps(v)), hash(v)
+    """Bit pattern of the components (as doubles; integers exactly) plus the hash, which
+    for floats reads the extended-precision significands."""
+    return tuple(c if type(c) is int else bits(c) for c in comps(v)), hash(v)
 
 
 def attribute_error(action):
@@ -69,48 +94,49 @@ def attribute_error(action):
 @pytest.mark.parametrize("cls", CLASSES)
 def test_property_table_lists_swizzles_in_alphabet_order(cls):
     words = swizzle_words(cls)
-    assert len(words) == SWIZZLE_COUNT[cls]
+    assert len(words) == SWIZZLE_COUNT[ROW[cls].size]
     properties = [
         name for name, d in cls.__dict__.items() if isinstance(d, types.GetSetDescriptorType)
     ]
-    assert properties == ["length", "length_sqr", "normalized", *words, *ROW[cls].letters]
+    metrics = ["length", "length_sqr"] + (["normalized"] if ROW[cls].family == "float" else [])
+    assert properties == [*metrics, *words, *ROW[cls].letters]
     documented = [w for w in words if cls.__dict__[w].__doc__ is not None]
     assert documented == []
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_every_swizzle_reads_exact_copies_and_constants(cls):
-    source = thirds(cls)
-    special = cls(*(SPECIAL[c] for c in ROW[cls].letters))
-    before = state(source), state(special)
+    v = source(cls)
+    special = cls(*(SPECIAL[c] for c in ROW[cls].letters)) if cls in FLOAT_CLASSES else None
+    before = state(v), special and state(special)
     failures = []
     for word in swizzle_words(cls):
-        result_cls = RESULT_CLASS[len(word)]
-        r = getattr(source, word)
-        if type(r) is not result_cls:
+        r = getattr(v, word)
+        if type(r) is not result_class(cls, word):
             failures.append(f"{word}: class {type(r).__name__}")
             continue
-        expected = result_cls(*(NUMERATOR[c] for c in word)) / 3
-        if r is source or r != expected or hash(r) != hash(expected):
+        expected = expected_swizzle(cls, word)
+        if r is v or r != expected or state(r) != state(expected):
             failures.append(f"{word}: {r!r} != {expected!r} (or hash differs)")
-        s = getattr(special, word)
-        got = [bits(getattr(s, c)) for c in "xyzw"[: len(word)]]
-        want = [bits(SPECIAL[c]) for c in word]
-        if got != want:
-            failures.append(f"{word}: special values {s!r}")
+        if special is not None:
+            s = getattr(special, word)
+            got = [bits(getattr(s, c)) for c in "xyzw"[: len(word)]]
+            want = [bits(SPECIAL[c]) for c in word]
+            if got != want:
+                failures.append(f"{word}: special values {s!r}")
     assert failures == []
-    assert (state(source), state(special)) == before
+    assert (state(v), special and state(special)) == before
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_only_permutations_of_all_components_are_settable(cls):
     settable = set(settable_words(cls))
     # A value of the right class, with components distinct from the target's.
-    donor = thirds(cls, {"x": 7, "y": 8, "z": 10, "w": 11})
+    donor = source(cls, {"x": 7, "y": 8, "z": 10, "w": 11})
     donor_state = state(donor)
     failures = []
     for word in swizzle_words(cls):
-        v = thirds(cls)
+        v = source(cls)
         if word in settable:
             setattr(v, word, donor)
             # Letter k names the target of the donor's component k.
@@ -168,7 +194,7 @@ def test_assigning_a_non_member_raises_attribute_error(cls, name):
     assert not hasattr(v, name)
 
 
-@pytest.mark.parametrize("cls", CLASSES)
+@pytest.mark.parametrize("cls", FLOAT_CLASSES)
 def test_identity_swizzle_keeps_extended_precision(cls):
     v = cls(*[1] * ROW[cls].size) / 3
     copy = getattr(v, ROW[cls].letters)
@@ -189,24 +215,26 @@ def test_swizzle_copy_differs_from_the_double_rounded_value(cls, word):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_swizzle_result_shares_nothing_with_the_source(cls):
-    v = thirds(cls)
+    v = source(cls)
+    original = comps(v)
     r = v.xy
     assert r is not v.xy
     r.x = 9
-    assert v.x == 1 / 3
+    assert comps(v) == original
     v.y = 7
-    assert r.y == 2 / 3
+    assert r.y == original[1]
 
 
 # Self-assignment: the writes happen one by one, each before the next source
-# component is read, so the values smear. Rows: word, result from (1, 2, ...).
+# component is read, so the values smear. Rows, by component count: word, result
+# from (1, 2, ...).
 SELF_ASSIGNMENT = {
-    Vec2: {"xy": (1, 2), "yx": (1, 1)},
-    Vec3: {
+    2: {"xy": (1, 2), "yx": (1, 1)},
+    3: {
         "xyz": (1, 2, 3), "xzy": (1, 2, 2), "yxz": (1, 1, 3),
         "yzx": (1, 1, 1), "zxy": (2, 1, 1), "zyx": (1, 2, 1),
     },
-    Vec4: {
+    4: {
         "xyzw": (1, 2, 3, 4), "xywz": (1, 2, 3, 3), "xzyw": (1, 2, 2, 4),
         "xzwy": (1, 2, 2, 2), "xwyz": (1, 3, 2, 2), "xwzy": (1, 2, 3, 2),
         "yxzw": (1, 1, 3, 4), "yxwz": (1, 1, 3, 3), "yzxw": (1, 1, 1, 4),
@@ -221,7 +249,7 @@ SELF_ASSIGNMENT = {
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_self_assignment_writes_letter_by_letter(cls):
-    table = SELF_ASSIGNMENT[cls]
+    table = SELF_ASSIGNMENT[ROW[cls].size]
     assert sorted(table) == sorted(settable_words(cls))
     start = tuple(range(1, ROW[cls].size + 1))
     got = {}
@@ -229,7 +257,9 @@ def test_self_assignment_writes_letter_by_letter(cls):
         v = cls(*start)
         setattr(v, word, v)
         got[word] = comps(v)
-    assert got == {w: tuple(map(float, r)) for w, r in table.items()}
+    scalar = float if ROW[cls].family == "float" else int
+    assert got == {w: tuple(map(scalar, r)) for w, r in table.items()}
+    assert all(type(c) is scalar for r in got.values() for c in r)
 
 
 class Plain:
@@ -258,7 +288,7 @@ def test_settable_swizzle_accepts_only_its_own_class(cls, value, type_name):
         f"(expected {full_name(cls)}, got {type_name})"
     )
     for word in settable_words(cls):
-        v = thirds(cls)
+        v = source(cls)
         before = state(v)
         with pytest.raises(TypeError) as info:
             setattr(v, word, value)
@@ -266,7 +296,10 @@ def test_settable_swizzle_accepts_only_its_own_class(cls, value, type_name):
         assert state(v) == before, word
 
 
-@pytest.mark.parametrize("cls, foreign", [(Vec2, Vec3()), (Vec3, Vec4()), (Vec4, Vec3(1, 2, 3))])
+@pytest.mark.parametrize(
+    "cls, foreign",
+    [(Vec2, Vec3()), (Vec3, Vec4()), (Vec4, Vec3(1, 2, 3)), (Vec2i, Vec2()), (Vec3i, Vec3()), (Vec4i, Vec3i())],
+)
 def test_swizzle_descriptor_refuses_other_classes(cls, foreign):
     with pytest.raises(TypeError):
         cls.__dict__["xx"].__get__(foreign)

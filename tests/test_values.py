@@ -15,7 +15,7 @@ import warnings
 import pytest
 from hypothesis import given, strategies as st
 
-from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, FloatSub, comps, mk, same_float
+from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, FloatSub, IndexOnly, IntOnly, comps, mk, same_float
 from kavlen import Vec2, Vec3, Vec4
 
 NAMES = "xyzw"
@@ -35,23 +35,6 @@ def positions():
 
 def key_error(cls, index):
     return (f"{cls.__name__} index out of range: {index}",)
-
-
-class IntOnly:
-    """Offers only __int__."""
-
-    def __init__(self, value):
-        self.value = value
-
-    def __int__(self):
-        return self.value
-
-
-class IndexOnly:
-    """Offers only __index__, which item access must refuse."""
-
-    def __index__(self):
-        return 1
 
 
 class MyInt(int):

@@ -39,6 +39,8 @@ constexpr ClassRow row{Id, &setup_class<Id>};
 constexpr ClassRow class_rows[] = {
     row<ClassId::Vec2>, row<ClassId::Vec2Iterator>, row<ClassId::Vec3>,
     row<ClassId::Vec3Iterator>, row<ClassId::Vec4>, row<ClassId::Vec4Iterator>,
+    row<ClassId::Vec2i>, row<ClassId::Vec2iIterator>, row<ClassId::Vec3i>,
+    row<ClassId::Vec3iIterator>, row<ClassId::Vec4i>, row<ClassId::Vec4iIterator>,
     row<ClassId::Transform2D>, row<ClassId::Transform3D>,
 };
 

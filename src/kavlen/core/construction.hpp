@@ -8,22 +8,19 @@ namespace kavlen {
 
 enum class FastPath { NotTaken, Done, Failed };
 
-// One exact float or int per field: only the all-numbers form fits, so no matching is needed.
-// Every type is checked before the first conversion, as in the full dispatch.
-template <int Count>
-FastPath floats_from_exact_numbers(PyObject* const* args, py_float (&values)[Count]) noexcept {
+// One exact number per field (a float or an int; for the integer family an int only): only the
+// all-numbers form fits, so no matching is needed. Every type is checked before the first
+// conversion, as in the full dispatch.
+template <Family F, int Count>
+FastPath from_exact_numbers(PyObject* const* args, ScalarOf<F> (&values)[Count]) noexcept {
     for (int k = 0; k < Count; ++k) {
-        if (PyFloat_CheckExact(args[k])) [[likely]] continue;
+        if (is_plain_number<F>(args[k])) [[likely]] continue;
         if (!PyLong_CheckExact(args[k])) return FastPath::NotTaken;
     }
     for (int k = 0; k < Count; ++k) {
-        if (PyFloat_CheckExact(args[k])) [[likely]] {
-            values[k] = PyFloat_AS_DOUBLE(args[k]);
-        } else {
-            const auto value = number_from<Family::Float>(args[k]);
-            if (!value) return FastPath::Failed;
-            values[k] = *value;
-        }
+        const auto value = number_from<F>(args[k]);
+        if (!value) return FastPath::Failed;
+        values[k] = *value;
     }
     return FastPath::Done;
 }

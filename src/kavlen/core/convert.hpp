@@ -33,10 +33,30 @@ inline bool is_number(PyObject* o) noexcept {
         return PyLong_Check(o);
 }
 
+// The number each family meets most (an exact float, an exact int), tested first on hot paths.
+template <Family F>
+inline bool is_plain_number(PyObject* o) noexcept {
+    if constexpr (F == Family::Float)
+        return PyFloat_CheckExact(o);
+    else
+        return PyLong_CheckExact(o);
+}
+
+// integer_from<64> with the exact int read inline: the common case of every integer conversion.
+inline std::optional<int64_t> int64_from(PyObject* o) noexcept {
+    if (PyLong_CheckExact(o)) [[likely]] {
+        const long long value = PyLong_AsLongLong(o);
+        if (value == -1 && PyErr_Occurred()) [[unlikely]] return std::nullopt;
+        return value;
+    }
+    return integer_from<64>(o);
+}
+
 // A dispatch number's value, once its form is chosen.
 template <Family F>
 inline std::optional<ScalarOf<F>> number_from(PyObject* o) noexcept {
     if constexpr (F == Family::Float) {
+        if (PyFloat_CheckExact(o)) [[likely]] return static_cast<py_float>(PyFloat_AS_DOUBLE(o));
         if (PyLong_CheckExact(o)) {
             const double d = PyLong_AsDouble(o);
             if (d == -1.0 && PyErr_Occurred()) return std::nullopt;
@@ -44,7 +64,7 @@ inline std::optional<ScalarOf<F>> number_from(PyObject* o) noexcept {
         }
         return float_from(o);
     } else {
-        return integer_from<64>(o);
+        return int64_from(o);
     }
 }
 
@@ -54,7 +74,7 @@ inline std::optional<ScalarOf<F>> assigned_from(PyObject* o) noexcept {
     if constexpr (F == Family::Float)
         return float_from(o);
     else
-        return integer_from<64>(o);
+        return int64_from(o);
 }
 
 // Between the families: int to extended is exact; extended to int truncates toward zero, and

@@ -163,7 +163,7 @@ private:
     static int initialise(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
         if (nargs == field_count) [[likely]] {
             py_float values[field_count];
-            const FastPath result = floats_from_exact_numbers(args, values);
+            const FastPath result = from_exact_numbers<Family::Float>(args, values);
             if (result == FastPath::Done) std::memcpy(self->row, values, sizeof(values));
             if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
         }

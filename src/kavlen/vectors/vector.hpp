@@ -109,13 +109,11 @@ private:
             std::memcpy(self->c, record(args[0])->c, sizeof(self->c));
             return 0;
         }
-        if constexpr (is_float) {
-            if (nargs == N) [[likely]] {
-                py_float values[N];
-                const FastPath result = floats_from_exact_numbers(args, values);
-                if (result == FastPath::Done) std::memcpy(self->c, values, sizeof(values));
-                if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
-            }
+        if (nargs == N) [[likely]] {
+            Scalar values[N];
+            const FastPath result = from_exact_numbers<F>(args, values);
+            if (result == FastPath::Done) std::memcpy(self->c, values, sizeof(values));
+            if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
         }
         return initialise_by_dispatch(self, args, nargs);
     }
@@ -164,20 +162,20 @@ private:
         Scalar number;
     };
 
+    // The exact class and the family's plain number come first; the classes are final, so the
+    // order of the tests decides nothing but speed.
     static std::optional<Operand> operand(PyObject* o, PyObject* error_text) noexcept {
         if (is_exact(o)) [[likely]] return Operand{record(o), Scalar{}};
-        if constexpr (is_float) {
-            if (PyFloat_CheckExact(o)) [[likely]]
-                return Operand{nullptr, static_cast<Scalar>(PyFloat_AS_DOUBLE(o))};
+        if (!is_plain_number<F>(o)) [[unlikely]] {
+            if (is_instance(o)) return Operand{record(o), Scalar{}};
+            if (!is_number<F>(o)) {
+                overload_error(error_text, o);
+                return std::nullopt;
+            }
         }
-        if (is_instance(o)) return Operand{record(o), Scalar{}};
-        if (is_number<F>(o)) {
-            const auto value = number_from<F>(o);
-            if (!value) return std::nullopt;
-            return Operand{nullptr, *value};
-        }
-        overload_error(error_text, o);
-        return std::nullopt;
+        const auto value = number_from<F>(o);
+        if (!value) return std::nullopt;
+        return Operand{nullptr, *value};
     }
 
     // Every divisor is tested before anything is computed, so a failing division writes nothing.
