@@ -328,22 +328,31 @@ private:
     // ---- comparison, hash, representation ----
 
     // Components compare as Python numbers: float components rounded to double first.
-    static bool same_value(const Scalar& a, const Scalar& b) noexcept {
+    // Float components compare as Python numbers: rounded to double first. Vectors with the same
+    // bits in every component (and no NaN) are equal without an x87 load.
+    static bool equal(const Scalar* a, const Scalar* b) noexcept {
         if constexpr (is_float) {
-            if (same_bits_not_nan(a, b)) [[likely]] return true;
-            // Equal extended values round to equal doubles; -0.0 == 0.0 and infinities land here.
-            return a == b || static_cast<double>(a) == static_cast<double>(b);
+            for (int k = 0; k < N; ++k)
+                if (!same_bits_not_nan(a[k], b[k])) [[unlikely]] return equal_as_doubles(a, b);
+            return true;
         } else {
-            return a == b;
+            bool same = true;
+            for (int k = 0; k < N; ++k) same &= a[k] == b[k];
+            return same;
         }
+    }
+
+    // Equal extended values round to equal doubles; -0.0 == 0.0, infinities and NaN land here.
+    [[gnu::noinline]] static bool equal_as_doubles(const Scalar* a, const Scalar* b) noexcept {
+        for (int k = 0; k < N; ++k)
+            if (!(a[k] == b[k] || static_cast<double>(a[k]) == static_cast<double>(b[k]))) return false;
+        return true;
     }
 
     static PyObject* tp_richcompare(PyObject* self, PyObject* other, int op) noexcept {
         if (op != Py_EQ && op != Py_NE) return not_implemented();
         if (!is_instance(other)) return to_py_bool(op == Py_NE);
-        bool equal = true;
-        for (int k = 0; k < N && equal; ++k) equal = same_value(record(self)->c[k], record(other)->c[k]);
-        return to_py_bool(equal == (op == Py_EQ));
+        return to_py_bool(equal(record(self)->c, record(other)->c) == (op == Py_EQ));
     }
 
     static Py_hash_t tp_hash(PyObject* self) noexcept { return hash_fields(record(self)->c, N); }
