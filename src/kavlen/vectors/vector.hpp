@@ -164,8 +164,20 @@ private:
 
     // The exact class and the family's plain number come first; the classes are final, so the
     // order of the tests decides nothing but speed.
-    static std::optional<Operand> operand(PyObject* o, PyObject* error_text) noexcept {
+    [[gnu::always_inline]] static std::optional<Operand> operand(PyObject* o, PyObject* error_text) noexcept {
         if (is_exact(o)) [[likely]] return Operand{record(o), Scalar{}};
+        if constexpr (is_float) {
+            if (PyFloat_CheckExact(o)) [[likely]] return Operand{nullptr, static_cast<Scalar>(PyFloat_AS_DOUBLE(o))};
+        } else if (PyLong_CheckExact(o)) [[likely]] {
+            const auto value = int64_from(o);
+            if (!value) [[unlikely]] return std::nullopt;
+            return Operand{nullptr, *value};
+        }
+        return other_operand(o, error_text);
+    }
+
+    // Kept out of line so that the two cases above stay inline in every operator.
+    [[gnu::noinline]] static std::optional<Operand> other_operand(PyObject* o, PyObject* error_text) noexcept {
         if (!is_plain_number<F>(o)) [[unlikely]] {
             if (is_instance(o)) return Operand{record(o), Scalar{}};
             if (!is_number<F>(o)) {
