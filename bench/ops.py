@@ -243,6 +243,9 @@ OPS = [
     op("unpack vec3", "vec3", vec="p, q, r = a", np="p, q, r = a", tuple="p, q, r = a"),
     op("repr vec2", "vec2", vec="repr(a)", np="repr(a)", tuple="repr(a)", complex="repr(a)"),
     op("repr vec3", "vec3", vec="repr(a)", np="repr(a)", tuple="repr(a)"),
+    # Components that are not short decimals: 17 significant digits each.
+    op("repr long vec3", "vec3", vec=("d = V(x / 3, y / 7, 0.1 + 0.2)", "repr(d)"),
+       np=("d = np.array((x / 3, y / 7, 0.1 + 0.2))", "repr(d)"), np_ld=None, tuple=("d = (x / 3, y / 7, 0.1 + 0.2)", "repr(d)")),
     *transform_ops(2),
     *transform_ops(3),
     pickle_op("vec2"),
