@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/args.hpp"
+#include "core/classes.hpp"
 #include "core/convert.hpp"
 
 namespace kavlen {
@@ -55,6 +56,27 @@ struct Constructor {
             return nullptr;
         }
         return self;
+    }
+};
+
+// Fills in the slots every value class (vector or transform) takes from members of the same
+// names, once: false when the class is readied already (a retried import finds it so).
+template <class Class>
+struct ValueClassSlots {
+    static bool fill(PyTypeObject& t) noexcept {
+        if (t.tp_flags & Py_TPFLAGS_READY) return false;
+        setup_final_class<typename Class::Base>(t, Class::Base::id);
+        t.tp_init = &Constructor<Class>::tp_init;
+        t.tp_vectorcall = &Constructor<Class>::vectorcall;
+        t.tp_repr = &Class::tp_repr;
+        t.tp_hash = &Class::tp_hash;
+        t.tp_richcompare = &Class::tp_richcompare;
+        t.tp_as_number = &Class::number_methods;
+        t.tp_as_sequence = &Class::sequence_methods;
+        t.tp_as_mapping = &Class::mapping_methods;
+        t.tp_methods = Class::methods;
+        t.tp_getset = Class::properties.data();
+        return true;
     }
 };
 

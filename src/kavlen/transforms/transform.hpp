@@ -37,19 +37,7 @@ public:
     // Fills in the class object before it is readied (once: a retried import finds it ready).
     static PyTypeObject* setup() noexcept {
         PyTypeObject& t = type;
-        if (t.tp_flags & Py_TPFLAGS_READY) return &t;
-        setup_final_class<Base>(t, Base::id);
-        t.tp_init = &Constructor<Transform>::tp_init;
-        t.tp_vectorcall = &Constructor<Transform>::vectorcall;
-        t.tp_call = &tp_call;
-        t.tp_repr = &tp_repr;
-        t.tp_hash = &tp_hash;
-        t.tp_richcompare = &tp_richcompare;
-        t.tp_as_number = &number_methods;
-        t.tp_as_sequence = &sequence_methods;
-        t.tp_as_mapping = &mapping_methods;
-        t.tp_methods = methods;
-        t.tp_getset = properties.data();
+        if (ValueClassSlots<Transform>::fill(t)) t.tp_call = &tp_call;
         return &t;
     }
 
@@ -194,6 +182,7 @@ private:
     }
 
     friend struct Constructor<Transform>;
+    friend struct ValueClassSlots<Transform>;
     static constexpr int positions = field_count;
 
     // ---- static constructors ----

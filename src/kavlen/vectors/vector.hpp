@@ -45,21 +45,11 @@ public:
     // Fills in the class object before it is readied (once: a retried import finds it ready).
     static PyTypeObject* setup() noexcept {
         PyTypeObject& t = type;
-        if (t.tp_flags & Py_TPFLAGS_READY) return &t;
-        setup_final_class<Base>(t, Base::id);
-        t.tp_init = &Constructor<Vector>::tp_init;
-        t.tp_vectorcall = &Constructor<Vector>::vectorcall;
-        t.tp_repr = &tp_repr;
-        t.tp_hash = &tp_hash;
-        t.tp_richcompare = &tp_richcompare;
-        t.tp_iter = &tp_iter;
-        t.tp_getattro = &getattro;
-        t.tp_setattro = &setattro;
-        t.tp_as_number = &number_methods;
-        t.tp_as_sequence = &sequence_methods;
-        t.tp_as_mapping = &mapping_methods;
-        t.tp_methods = methods;
-        t.tp_getset = properties.data();
+        if (ValueClassSlots<Vector>::fill(t)) {
+            t.tp_iter = &tp_iter;
+            t.tp_getattro = &getattro;
+            t.tp_setattro = &setattro;
+        }
         return &t;
     }
 
@@ -136,6 +126,7 @@ private:
     }
 
     friend struct Constructor<Vector>;
+    friend struct ValueClassSlots<Vector>;
     static constexpr int positions = N;
 
     // ---- arithmetic ----
