@@ -1,5 +1,7 @@
 // The module frame: entry point, create and exec steps, and the class-registration table.
+#include <array>
 #include <iterator>
+#include <utility>
 
 #include "pickling/pickling.hpp"
 #include "strings.hpp"
@@ -32,24 +34,10 @@ struct ClassRow {
     PyTypeObject* (*setup)() noexcept;
 };
 
-template <ClassId Id>
-constexpr ClassRow row{Id, &setup_class<Id>};
-
-// The classes built so far, in registration order.
-constexpr ClassRow class_rows[] = {
-    row<ClassId::Vec2>, row<ClassId::Vec2Iterator>, row<ClassId::Vec3>,
-    row<ClassId::Vec3Iterator>, row<ClassId::Vec4>, row<ClassId::Vec4Iterator>,
-    row<ClassId::Vec2i>, row<ClassId::Vec2iIterator>, row<ClassId::Vec3i>,
-    row<ClassId::Vec3iIterator>, row<ClassId::Vec4i>, row<ClassId::Vec4iIterator>,
-    row<ClassId::Transform2D>, row<ClassId::Transform3D>,
-};
-
-constexpr bool in_registration_order() {
-    for (std::size_t i = 1; i < std::size(class_rows); ++i)
-        if (class_rows[i - 1].id >= class_rows[i].id) return false;
-    return true;
-}
-static_assert(in_registration_order());
+// Every class, in registration order.
+constexpr auto class_rows = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<ClassRow, class_count>{ClassRow{static_cast<ClassId>(I), &setup_class<static_cast<ClassId>(I)>}...};
+}(std::make_index_sequence<class_count>{});
 
 // Module-owned copies of the slot descriptions we document, per class.
 wrapperbase documented_slots[class_count][std::size(vector_docstrings)];
