@@ -72,12 +72,22 @@ struct ValueClassSlots {
         t.tp_hash = &Class::tp_hash;
         t.tp_richcompare = &Class::tp_richcompare;
         t.tp_as_number = &Class::number_methods;
-        t.tp_as_sequence = &Class::sequence_methods;
-        t.tp_as_mapping = &Class::mapping_methods;
+        t.tp_as_sequence = &sequence_methods;
+        t.tp_as_mapping = &mapping_methods;
         t.tp_methods = Class::methods;
         t.tp_getset = Class::properties.data();
         return true;
     }
+
+    // Items by position (a transform, with no iterator of its own, also iterates through these).
+    static inline PySequenceMethods sequence_methods = [] {
+        PySequenceMethods m{};
+        m.sq_length = &Class::length;
+        m.sq_item = &Class::sequence_item;
+        return m;
+    }();
+
+    static inline PyMappingMethods mapping_methods = {&Class::length, &Class::subscript, &Class::assign_subscript};
 };
 
 }  // namespace kavlen

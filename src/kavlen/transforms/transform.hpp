@@ -426,16 +426,6 @@ private:
         return m;
     }();
 
-    // Rows by position; with no iterator of its own, a transform iterates through these.
-    static inline PySequenceMethods sequence_methods = [] {
-        PySequenceMethods m{};
-        m.sq_length = &length;
-        m.sq_item = &sequence_item;
-        return m;
-    }();
-
-    static inline PyMappingMethods mapping_methods = {&length, &subscript, &assign_subscript};
-
     template <class Function>
     static PyCFunction method_pointer(Function f) noexcept {
         return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));

@@ -485,15 +485,6 @@ private:
         return m;
     }();
 
-    static inline PySequenceMethods sequence_methods = [] {
-        PySequenceMethods m{};
-        m.sq_length = &length;
-        m.sq_item = &sequence_item;
-        return m;
-    }();
-
-    static inline PyMappingMethods mapping_methods = {&length, &subscript, &assign_subscript};
-
     static inline PyMethodDef methods[] = {
         {"__repr__", reinterpret_cast<PyCFunction>(&repr_method), METH_NOARGS | METH_COEXIST, nullptr},
         {"is_close", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&is_close_method)),
