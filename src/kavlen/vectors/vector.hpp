@@ -167,18 +167,17 @@ private:
         return other_operand(o, error_text);
     }
 
-    // Kept out of line so that the two cases above stay inline in every operator.
+    // Kept out of line so that the two cases above stay inline in every operator. A number is
+    // never an instance of a vector class, so numbers (an int for a float vector) come first.
     [[gnu::noinline]] static std::optional<Operand> other_operand(PyObject* o, PyObject* error_text) noexcept {
-        if (!is_plain_number<F>(o)) [[unlikely]] {
-            if (is_instance(o)) return Operand{record(o), Scalar{}};
-            if (!is_number<F>(o)) {
-                overload_error(error_text, o);
-                return std::nullopt;
-            }
+        if (is_number<F>(o)) {
+            const auto value = number_from<F>(o);
+            if (!value) return std::nullopt;
+            return Operand{nullptr, *value};
         }
-        const auto value = number_from<F>(o);
-        if (!value) return std::nullopt;
-        return Operand{nullptr, *value};
+        if (is_instance(o)) return Operand{record(o), Scalar{}};
+        overload_error(error_text, o);
+        return std::nullopt;
     }
 
     // Every divisor is tested before anything is computed, so a failing division writes nothing.
