@@ -232,6 +232,8 @@ OPS = [
     op("read x vec3", "vec3", vec="a.x", np="a[0]", tuple="a[0]"),
     op("write x vec2", "vec2", vec="a.x = 1.0", np="a[0] = 1.0"),
     op("write x vec3", "vec3", vec="a.x = 1.0", np="a[0] = 1.0"),
+    # An attribute that does not exist: the lookup's miss, as hasattr and getattr defaults meet it.
+    op("hasattr miss vec3", "vec3", vec='hasattr(a, "nope")', np='hasattr(a, "nope")', tuple='hasattr(a, "nope")'),
     # pygame vectors and numpy arrays are unhashable.
     op("hash vec2", "vec2", vec="hash(a)", pygame=None, tuple="hash(a)", complex="hash(a)"),
     op("hash vec3", "vec3", vec="hash(a)", pygame=None, tuple="hash(a)"),

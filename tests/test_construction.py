@@ -13,8 +13,8 @@ from fractions import Fraction
 
 import pytest
 
-from conftest import (FLOAT_CLASSES as CLASSES, SIZE, FloatSub, FormatFails, IntFloatFails, assert_comps, comps,
-                      free_lists)
+from conftest import (FLOAT_CLASSES as CLASSES, SIZE, TRANSFORMS, VECTORS, FloatSub, FormatFails, IntFloatFails,
+                      assert_comps, comps, free_lists)
 from kavlen import Vec2, Vec3, Vec4
 
 NAN = float("nan")
@@ -282,6 +282,30 @@ def test_non_string_keyword(cls):
         v.__init__(**{1: 2})
     assert info.value.args == ("__init__() keywords must be strings",)
     assert comps(v) == (3.0,) * SIZE[cls]
+
+
+# Construction runs the class's own __new__ and __init__, so its keyword errors carry the
+# constructor's name on every way of calling it, the first keyword deciding the text.
+CALL_PATHS = {
+    "class": lambda cls, kwargs: cls(**kwargs),
+    "type.__call__": lambda cls, kwargs: type.__call__(cls, **kwargs),
+    "__init__": lambda cls, kwargs: cls().__init__(**kwargs),
+    "class __init__": lambda cls, kwargs: cls.__init__(cls(), 1, **kwargs),
+}
+
+
+@pytest.mark.parametrize("path", CALL_PATHS)
+@pytest.mark.parametrize("row", VECTORS + TRANSFORMS, ids=str)
+@pytest.mark.parametrize("kwargs, message", [
+    ({1: 2}, "__init__() keywords must be strings"),
+    ({1: 2, "a": 1}, "__init__() keywords must be strings"),
+    ({"a": 1, 1: 2}, "__init__() got an unexpected keyword argument 'a'"),
+    ({"p0": 1}, "__init__() got an unexpected keyword argument 'p0'"),
+])
+def test_keyword_errors_on_every_call_path(path, row, kwargs, message):
+    with pytest.raises(TypeError) as info:
+        CALL_PATHS[path](row.cls, kwargs)
+    assert info.value.args == (message,)
 
 
 # ---------------------------------------------------------------------------

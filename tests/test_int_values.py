@@ -177,7 +177,7 @@ def test_sequence_protocol_reads_items(cls):
         (7.9, KeyError, 7),
         (2**31, OverflowError, "value too large to convert to int"),
         (-(2**31) - 1, OverflowError, "value too large to convert to int"),
-        (2**64, OverflowError, None),
+        (2**64, OverflowError, "Python int too large to convert to C long"),
         ("0", TypeError, "an integer is required"),
         (None, TypeError, "an integer is required"),
         (slice(0, 1), TypeError, "an integer is required"),
@@ -218,8 +218,8 @@ def test_item_and_component_writes_truncate(cls, value, stored):
 @pytest.mark.parametrize(
     "value, error, message",
     [
-        (2**63, OverflowError, None),
-        (-(2**63) - 1, OverflowError, None),
+        (2**63, OverflowError, "Python int too large to convert to C long"),
+        (-(2**63) - 1, OverflowError, "Python int too large to convert to C long"),
         ("3", TypeError, "an integer is required"),
         (None, TypeError, "an integer is required"),
         (IndexOnly(), TypeError, "an integer is required"),

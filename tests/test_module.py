@@ -15,6 +15,7 @@ import os
 import subprocess
 import sys
 import textwrap
+import types
 import weakref
 
 import pytest
@@ -93,6 +94,55 @@ def test_import_leaves_the_host_operator_docstrings_alone():
     print(json.dumps([before, [w.__doc__ for w in wrappers]]))
     """)
     assert after == before
+
+
+# --- what each class dictionary holds -------------------------------------
+
+# Besides its properties: the slot wrappers of the slots a vector class sets, its methods and
+# its pickling methods. Attribute lookup and assignment are the host's generic ones, so no
+# __getattribute__, __setattr__ or __delattr__ of the class's own.
+VECTOR_ENTRIES = {
+    "__doc__", "__new__", "__init__", "__repr__", "__hash__", "__iter__",
+    "__eq__", "__ne__", "__lt__", "__le__", "__gt__", "__ge__", "__bool__",
+    "__add__", "__sub__", "__mul__", "__truediv__", "__radd__", "__rsub__", "__rmul__", "__rtruediv__",
+    "__iadd__", "__isub__", "__imul__", "__itruediv__", "__pos__", "__neg__",
+    "__matmul__", "__rmatmul__", "__or__", "__ror__",
+    "__len__", "__getitem__", "__setitem__", "__delitem__",
+    "is_close", "distance_to", "distance_sqr_to", "__reduce__", "__setstate__",
+}
+ITERATOR_ENTRIES = {"__doc__", "__new__", "__iter__", "__next__", "__length_hint__", "__reduce__", "__setstate__"}
+
+
+def non_property_entries(cls):
+    return {name for name, value in vars(cls).items() if not isinstance(value, types.GetSetDescriptorType)}
+
+
+@pytest.mark.parametrize("row", [row for row in ROWS if row.is_vector], ids=str)
+def test_vector_class_dictionaries_hold_exactly_their_entries(row):
+    cross = {"__xor__", "__rxor__"} if row.cross else set()
+    assert non_property_entries(row.cls) == VECTOR_ENTRIES | cross
+    assert non_property_entries(row.iterator) == ITERATOR_ENTRIES
+    for cls in (row.cls, row.iterator):
+        assert cls.__getattribute__ is object.__getattribute__
+        assert cls.__setattr__ is object.__setattr__
+        assert cls.__delattr__ is object.__delattr__
+
+
+@pytest.mark.parametrize("row", [row for row in ROWS if row.is_vector], ids=str)
+def test_object_setattr_and_delattr_reach_the_component_properties(row):
+    v = row.cls()
+    object.__setattr__(v, "x", 5)
+    assert v.x == 5
+    object.__setattr__(v, row.letters[::-1], row.cls(*range(1, row.size + 1)))  # a settable swizzle
+    assert v[0] == row.size
+    with pytest.raises(NotImplementedError) as info:
+        object.__delattr__(v, "x")
+    assert info.value.args == ("__del__",)
+    with pytest.raises(AttributeError):
+        object.__setattr__(v, "nope", 1)
+    it = iter(v)
+    object.__setattr__(it, "x", 7)
+    assert next(it) == 7
 
 
 # --- every class is final, immutable and outside the cyclic GC ------------

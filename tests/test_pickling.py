@@ -494,7 +494,7 @@ INT_ITEMS = [
     ("7", (TypeError, "an integer is required")),
     (math.nan, (ValueError, "cannot convert float NaN to integer")),
     (math.inf, (OverflowError, "cannot convert float infinity to integer")),
-    (2**63, (OverflowError, None)),
+    (2**63, (OverflowError, "Python int too large to convert to C long")),
     (IntReturnsFloat(), (TypeError, "__int__ returned non-int (type float)")),
 ]
 
@@ -507,7 +507,7 @@ POSITION_ITEMS = [
     (IntOnly(), 7),
     (32768, (OverflowError, "value too large to convert to short")),
     (-32769, (OverflowError, "value too large to convert to short")),
-    (2**64, (OverflowError, None)),
+    (2**64, (OverflowError, "Python int too large to convert to C long")),
     (IndexOnly(), (TypeError, "an integer is required")),
 ]
 
@@ -673,7 +673,7 @@ def test_checksum_conversion(row):
         (str(written), TypeError, "an integer is required"),
         (IndexOnly(), TypeError, "an integer is required"),
         (None, TypeError, "an integer is required"),
-        (2**64, OverflowError, None),
+        (2**64, OverflowError, "Python int too large to convert to C long"),
         (math.nan, ValueError, "cannot convert float NaN to integer"),
     ]:
         with pytest.raises(exception) as caught:

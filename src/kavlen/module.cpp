@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/traceback.hpp"
 #include "pickling/pickling.hpp"
 #include "strings.hpp"
 
@@ -177,6 +178,7 @@ void forget_finalised_interpreter() noexcept {
     strings = Strings{};
     constants = Constants{};
     builtins = Builtins{};
+    forget_traceback_entries();
 }
 
 // Copies one attribute of the import spec; a missing attribute is skipped.

@@ -4,6 +4,7 @@
 #include "core/args.hpp"
 #include "core/classes.hpp"
 #include "core/convert.hpp"
+#include "core/traceback.hpp"
 
 namespace kavlen {
 
@@ -26,36 +27,30 @@ FastPath from_exact_numbers(PyObject* const* args, ScalarOf<F> (&values)[Count])
     return FastPath::Done;
 }
 
-// __init__, and calling the class (allocation and __init__ in one step, without an argument
-// tuple), for a class of up to `Class::positions` positional arguments and no keywords.
-// `Class::initialise(record, args, nargs)` writes every field or, failing, none, so a new
-// instance needs no clearing first.
+// __init__ of a class of up to `Class::positions` positional arguments and no keywords.
+// `Class::initialise(record, args, nargs)` writes every field or, failing, none.
 template <class Class>
 struct Constructor {
     static constexpr Signature signature{"__init__", Signature::Kind::PositionalOnly, 0, Class::positions,
                                          Class::positions};
 
     static int tp_init(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
-        if (!reject_keyword_dict("__init__", kwargs)) return -1;
-        PyObject* slots[Class::positions];
-        PyObject* const* items = &PyTuple_GET_ITEM(args, 0);
         const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
-        if (!parse_arguments(signature, items, nargs, nullptr, slots)) return -1;
-        return Class::initialise(Class::record(self), items, nargs);
+        PyObject* const* items = &PyTuple_GET_ITEM(args, 0);
+        if ((kwargs && PyDict_GET_SIZE(kwargs)) || nargs > Class::positions) [[unlikely]]
+            return argument_error(items, nargs, kwargs);
+        if (Class::initialise(Class::record(self), items, nargs) < 0) [[unlikely]]
+            return failed_status(Class::entry("__init__"));
+        return 0;
     }
 
-    static PyObject* vectorcall(PyObject* cls, PyObject* const* args, size_t nargsf, PyObject* kwnames) noexcept {
-        const Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
+private:
+    // A keyword is reported before the count, whatever the positional arguments are.
+    [[gnu::cold, gnu::noinline]] static int argument_error(PyObject* const* items, Py_ssize_t nargs,
+                                                           PyObject* kwargs) noexcept {
         PyObject* slots[Class::positions];
-        if (kwnames || nargs > Class::positions) [[unlikely]]
-            if (!parse_arguments(signature, args, nargs, kwnames, slots)) return nullptr;
-        PyObject* self = Class::free_list.allocate_for_overwrite(reinterpret_cast<PyTypeObject*>(cls));
-        if (!self) [[unlikely]] return nullptr;
-        if (Class::initialise(Class::record(self), args, nargs) < 0) [[unlikely]] {
-            Py_DECREF(self);
-            return nullptr;
-        }
-        return self;
+        if (reject_keyword_dict(signature.name, kwargs)) parse_arguments(signature, items, nargs, nullptr, slots);
+        return failed_status(Class::entry("__init__"));
     }
 };
 
@@ -67,7 +62,6 @@ struct ValueClassSlots {
         if (t.tp_flags & Py_TPFLAGS_READY) return false;
         setup_final_class<typename Class::Base>(t, Class::Base::id);
         t.tp_init = &Constructor<Class>::tp_init;
-        t.tp_vectorcall = &Constructor<Class>::vectorcall;
         t.tp_repr = &Class::tp_repr;
         t.tp_hash = &Class::tp_hash;
         t.tp_richcompare = &Class::tp_richcompare;

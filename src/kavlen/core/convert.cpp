@@ -31,7 +31,7 @@ std::optional<int64_t> integer_from(PyObject* o) noexcept {
             }
         }
     }
-    const long long value = PyLong_AsLongLong(number);
+    const long value = PyLong_AsLong(number);  // 64 bits here; its OverflowError is the host's wording
     if (number != o) Py_DECREF(number);
     if (value == -1 && PyErr_Occurred()) return std::nullopt;
     if constexpr (Bits == 32) {

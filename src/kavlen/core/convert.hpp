@@ -43,9 +43,11 @@ inline bool is_plain_number(PyObject* o) noexcept {
 }
 
 // integer_from<64> with the exact int read inline: the common case of every integer conversion.
+// (The host's conversion to C long, which is 64 bits here, words the OverflowError.)
 inline std::optional<int64_t> int64_from(PyObject* o) noexcept {
+    static_assert(sizeof(long) == sizeof(int64_t));
     if (PyLong_CheckExact(o)) [[likely]] {
-        const long long value = PyLong_AsLongLong(o);
+        const long value = PyLong_AsLong(o);
         if (value == -1 && PyErr_Occurred()) [[unlikely]] return std::nullopt;
         return value;
     }

@@ -10,6 +10,7 @@
 
 #include "core/args.hpp"
 #include "core/convert.hpp"
+#include "core/traceback.hpp"
 #include "pickling/state.hpp"
 #include "strings.hpp"
 #include "transforms/record.hpp"
@@ -114,16 +115,32 @@ bool restore_field(PyObject* self, StateField field, PyObject* item) noexcept {
     return false;
 }
 
+// The traceback entries of pickling: the methods are named after the class, the module's
+// reconstruction functions and their state setters after the module.
+EntryName method_entry(int id, const char* method) noexcept {
+    return {class_descriptions[id].qualified_name.c_str(), method};
+}
+EntryName function_entry(int id, const char* detail = "") noexcept {
+    return {"kavlen._kavlen", class_descriptions[id].unpickle_name.c_str(), detail};
+}
+
 // Writes the fields of `self` (an instance of class `id`) from `state`, None or an exact tuple,
 // item by item. There is no rollback: a failing conversion leaves the fields before it written.
 // A tuple too short for the class is refused before anything is written.
-bool set_state(PyObject* self, int id, PyObject* state) noexcept {
+bool restore_state(PyObject* self, int id, PyObject* state) noexcept {
     if (state == Py_None) [[unlikely]] return none_state_error();
     const StateLayout& layout = layout_of(id);
     if (PyTuple_GET_SIZE(state) < layout.count) [[unlikely]] return short_state_error(id, PyTuple_GET_SIZE(state));
     for (int k = 0; k < layout.count; ++k)
         if (!restore_field(self, layout.fields[k], PyTuple_GET_ITEM(state, k))) return false;
     return true;  // items past the class's fields are never looked at
+}
+
+// The state setter: a failure shows its own traceback entry, below that of its caller.
+bool set_state(PyObject* self, int id, PyObject* state) noexcept {
+    if (restore_state(self, id, state)) [[likely]] return true;
+    add_traceback_entry(function_entry(id, "__set_state"));
+    return false;
 }
 
 // ---- __reduce__ ----
@@ -167,11 +184,19 @@ PyObject* reconstruction_function(int id) noexcept {
 
 constexpr Signature reduce_signature{"__reduce__", Signature::Kind::NoParameters, 0, 0};
 
+PyObject* reduction(PyObject* self, int id) noexcept;
+
 // The descriptor has checked that `self` is an instance of the class, and no class has subclasses.
 PyObject* reduce(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
     if (nargs || kwnames) [[unlikely]]
         if (!parse_arguments(reduce_signature, args, nargs, kwnames, nullptr)) return nullptr;
     const int id = class_of(self);
+    PyObject* result = reduction(self, id);
+    return result ? result : failed(method_entry(id, "__reduce__"));
+}
+
+// New reference: (function, (class, checksum, state)), or nullptr with the exception set.
+PyObject* reduction(PyObject* self, int id) noexcept {
     const StateLayout& layout = layout_of(id);
     PyObject* state = PyTuple_New(layout.count);
     if (!state) return nullptr;
@@ -214,15 +239,18 @@ PyObject* reduce(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObje
 constexpr const char* setstate_keywords[] = {"__pyx_state"};
 constexpr Signature setstate_signature{"__setstate__", Signature::Kind::Keywords, 1, 1, 0, setstate_keywords};
 
+// Every failure, the argument errors included, shows the method's traceback entry.
 PyObject* setstate(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+    const int id = class_of(self);
     PyObject* state = nargs == 1 ? args[0] : nullptr;
     if (!state || kwnames) [[unlikely]]
-        if (!parse_arguments(setstate_signature, args, nargs, kwnames, &state)) return nullptr;
+        if (!parse_arguments(setstate_signature, args, nargs, kwnames, &state))
+            return failed(method_entry(id, "__setstate__"));
     if (state != Py_None && !PyTuple_CheckExact(state)) [[unlikely]] {
         state_type_error(state);
-        return nullptr;
+        return failed(method_entry(id, "__setstate__"));
     }
-    if (!set_state(self, class_of(self), state)) return nullptr;
+    if (!set_state(self, id, state)) [[unlikely]] return failed(method_entry(id, "__setstate__"));
     Py_RETURN_NONE;
 }
 
@@ -327,6 +355,16 @@ constexpr auto reconstruction_signatures = [] {
     return table;
 }();
 
+PyObject* reconstruct(int id, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
+
+// A builtin function learns nothing of which one it is, so each class has its own entry point.
+// Every failure, the argument errors included, shows the function's traceback entry.
+template <int Id>
+PyObject* reconstruct_class(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+    PyObject* result = reconstruct(Id, args, nargs, kwnames);
+    return result ? result : failed(function_entry(Id));
+}
+
 // The tests run in a fixed order: arguments, the checksum's conversion and acceptance, the
 // class (through allocation), the state's type, then its items.
 PyObject* reconstruct(int id, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
@@ -348,12 +386,6 @@ PyObject* reconstruct(int id, PyObject* const* args, Py_ssize_t nargs, PyObject*
         return nullptr;
     }
     return self;
-}
-
-// A builtin function learns nothing of which one it is, so each class has its own entry point.
-template <int Id>
-PyObject* reconstruct_class(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
-    return reconstruct(Id, args, nargs, kwnames);
 }
 
 auto reconstruction_definitions = []<std::size_t... Id>(std::index_sequence<Id...>) {

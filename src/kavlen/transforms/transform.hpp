@@ -14,6 +14,7 @@
 #include "core/errors.hpp"
 #include "core/float_repr.hpp"
 #include "core/hashing.hpp"
+#include "core/traceback.hpp"
 #include "strings.hpp"
 #include "transforms/affine.hpp"
 
@@ -39,6 +40,16 @@ public:
         PyTypeObject& t = type;
         if (ValueClassSlots<Transform>::fill(t)) t.tp_call = &tp_call;
         return &t;
+    }
+
+    // The traceback entry of a failing member: "kavlen._kavlen.Transform2D.__call__".
+    static constexpr EntryName entry(const char* member, const char* detail = "") noexcept {
+        return {describe(Base::id).qualified_name.c_str(), member, detail};
+    }
+
+    // The only failure left once the arguments are accepted: making the result (memory).
+    static PyObject* or_failed(PyObject* result, const char* member, const char* detail = "") noexcept {
+        return result ? result : failed(entry(member, detail));
     }
 
     // ---- what the class units build on ----
@@ -191,24 +202,24 @@ private:
     static PyObject* translating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
         static constexpr Signature signature{"translating", Signature::Kind::PositionalOnly, 1, 1};
         PyObject* translation;
-        if (!parse_arguments(signature, args, nargs, kwnames, &translation)) return nullptr;
+        if (!parse_arguments(signature, args, nargs, kwnames, &translation)) return failed(entry("translating"));
         if (!is_point(translation, "translation")) return nullptr;
         Rows<N> rows;
         set_identity(rows);
         translate(rows, point(translation));
-        return make(rows);
+        return or_failed(make(rows), "translating");
     }
 
     // scaling(scale, /, origin=None): the axes scaled; origin is the translation, not a centre.
     static PyObject* scaling(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
         static constexpr Signature signature{"scaling", Signature::Kind::Keywords, 1, 2, 1, origin_keyword};
         PyObject* slots[2];
-        if (!parse_arguments(signature, args, nargs, kwnames, slots)) return nullptr;
+        if (!parse_arguments(signature, args, nargs, kwnames, slots)) return failed(entry("scaling"));
         if (!is_point(slots[0], "scale") || !is_origin(slots[1])) return nullptr;
         Rows<N> rows = {};
         for (int i = 0; i < N; ++i) rows[i][i] = point(slots[0])[i];
         set_origin(rows, slots[1]);
-        return make(rows);
+        return or_failed(make(rows), "scaling");
     }
 
     // ---- mapping, composition, inversion ----
@@ -229,26 +240,27 @@ private:
 
     static PyObject* tp_call(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
         static constexpr Signature signature{"__call__", Signature::Kind::PositionalOnly, 1, 1};
-        if (!reject_keyword_dict("__call__", kwargs)) return nullptr;
+        if (!reject_keyword_dict("__call__", kwargs)) return failed(entry("__call__"));
         PyObject* p0;
         if (!parse_arguments(signature, &PyTuple_GET_ITEM(args, 0), PyTuple_GET_SIZE(args), nullptr, &p0))
-            return nullptr;
-        if (Point::is_exact(p0)) return mapped_point(self, p0);
-        if (is_exact(p0)) return composed(self, p0);
-        return overload_error(Traits::call_text(), p0);
+            return failed(entry("__call__"));
+        if (Point::is_exact(p0)) return or_failed(mapped_point(self, p0), "__call__");
+        if (is_exact(p0)) return or_failed(composed(self, p0), "__call__");
+        overload_error(Traits::call_text(), p0);
+        return failed(entry("__call__"));
     }
 
     // The operators act with the transform on the left only; on the right they decline.
     static PyObject* multiply(PyObject* a, PyObject* b) noexcept {
         if (!is_exact(a)) return not_implemented();
         if (!is_point(b, "other")) return nullptr;
-        return mapped_point(a, b);
+        return or_failed(mapped_point(a, b), "__mul__");
     }
 
     static PyObject* matrix_multiply(PyObject* a, PyObject* b) noexcept {
         if (!is_exact(a)) return not_implemented();
         if (!check_argument_type(b, &type, "other")) return nullptr;
-        return composed(a, b);
+        return or_failed(composed(a, b), "__matmul__");
     }
 
     // t @= u makes t the other way round from t @ u: u after t, so that t's own map runs first.
@@ -264,13 +276,13 @@ private:
 
     static PyObject* inverted(PyObject* self) noexcept {
         Record* result = Base::allocate_for_overwrite();
-        if (result) [[likely]]
-            invert<typename Traits::Adjugate>(record(self)->row, result->row);
+        if (!result) [[unlikely]] return failed(entry("__invert__"));
+        invert<typename Traits::Adjugate>(record(self)->row, result->row);
         return reinterpret_cast<PyObject*>(result);
     }
 
     static PyObject* get_determinant(PyObject* self, void*) noexcept {
-        return to_py_float(Traits::determinant(record(self)->row));
+        return or_failed(to_py_float(Traits::determinant(record(self)->row)), "determinant", ".__get__");
     }
 
     // ---- comparison, hash, representation ----
@@ -293,21 +305,21 @@ private:
         PyObject* const labels[] = {strings.transform_x, strings.transform_y, strings.transform_z};
         char text[(N + 1) * (16 + N * 26) + 8];
         char* end = text;
-        const auto append = [&end](PyObject* piece) {
+        const auto append = [&end](PyObject* piece) {  // the pieces are ASCII or cached UTF-8
             Py_ssize_t length;
             const char* utf8 = PyUnicode_AsUTF8AndSize(piece, &length);
             if (utf8) end = std::copy_n(utf8, length, end);
             return utf8 != nullptr;
         };
         for (int i = 0; i <= N; ++i) {
-            if (!append(i < N ? labels[i] : strings.transform_o)) return nullptr;
+            if (!append(i < N ? labels[i] : strings.transform_o)) return failed(entry("__repr__"));
             for (int k = 0; k < N; ++k) {
-                if (k && !append(strings.comma)) return nullptr;
+                if (k && !append(strings.comma)) return failed(entry("__repr__"));
                 end = write_float_repr(end, static_cast<double>(record(self)->row[i][k]));
             }
         }
-        if (!append(strings.close)) return nullptr;
-        return PyUnicode_FromStringAndSize(text, end - text);
+        if (!append(strings.close)) return failed(entry("__repr__"));
+        return or_failed(PyUnicode_FromStringAndSize(text, end - text), "__repr__");
     }
 
     static PyObject* repr_method(PyObject* self, PyObject*) noexcept { return tp_repr(self); }
@@ -315,7 +327,8 @@ private:
     static PyObject* is_close_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
                                      PyObject* kwnames) noexcept {
         const auto arguments = is_close_arguments(args, nargs, kwnames);
-        if (!arguments || !check_argument_type(arguments->other, &type, "other")) return nullptr;
+        if (!arguments) [[unlikely]] return failed(entry("is_close"));
+        if (!check_argument_type(arguments->other, &type, "other")) return nullptr;
         for (int k = 0; k < field_count; ++k)
             if (!is_close(fields(self)[k], fields(arguments->other)[k], arguments->rel_tol, arguments->abs_tol))
                 Py_RETURN_FALSE;
@@ -350,17 +363,22 @@ private:
 
     static PyObject* subscript(PyObject* self, PyObject* key) noexcept {
         const auto index = integer_from<64>(key);
-        if (!index) return nullptr;
-        return row(self, *index);
+        if (!index) [[unlikely]] return failed(entry("__getitem__"));
+        return or_failed(row(self, *index), "__getitem__");
     }
 
+    // Iterating or unpacking a transform reads its rows here until the IndexError that ends
+    // it, so this path adds no traceback entry: the end of an iteration stays cheap.
     static PyObject* sequence_item(PyObject* self, Py_ssize_t index) noexcept { return row(self, index); }
 
     // The key, then the value, then the range: a wrong value is reported before a wrong key.
+    // The value's typed-parameter error carries no entry of the member's own.
     static int assign_subscript(PyObject* self, PyObject* key, PyObject* value) noexcept {
         if (!value) return subscript_delete_error(self);
         const auto index = integer_from<64>(key);
-        if (!index || !is_point(value, "value") || !is_row(*index)) return -1;
+        if (!index) [[unlikely]] return failed_status(entry("__setitem__"));
+        if (!is_point(value, "value")) return -1;
+        if (!is_row(*index)) [[unlikely]] return failed_status(entry("__setitem__"));
         std::memcpy(record(self)->row[*index], point(value), sizeof(record(self)->row[*index]));
         return 0;
     }
@@ -369,9 +387,12 @@ private:
 
     // ---- properties ----
 
+    static constexpr const char* row_names[] = {"x", "y", "z"};
+    static constexpr const char* row_name(int i) noexcept { return i < N ? row_names[i] : "origin"; }
+
     template <int I>
     static PyObject* get_row(PyObject* self, void*) noexcept {
-        return make_point(record(self)->row[I]);
+        return or_failed(make_point(record(self)->row[I]), row_name(I), ".__get__");
     }
 
     template <int I>
@@ -406,13 +427,13 @@ private:
     static PyObject* translated(PyObject* self, PyObject* translation) noexcept {
         if (!is_point(translation, "translation")) return nullptr;
         PyObject* const args[] = {translation};
-        return edited_copy(self, strings.translate_ip, args);
+        return or_failed(edited_copy(self, strings.translate_ip, args), "translated");
     }
 
     static PyObject* scaled(PyObject* self, PyObject* scale) noexcept {
         if (!is_point(scale, "scale")) return nullptr;
         PyObject* const args[] = {scale};
-        return edited_copy(self, strings.scale_ip, args);
+        return or_failed(edited_copy(self, strings.scale_ip, args), "scaled");
     }
 
     // ---- tables ----
@@ -449,11 +470,10 @@ private:
 
     // The axes and the origin, the determinant, then the class's own; the sentinel last.
     static constexpr auto make_properties() {
-        constexpr const char* row_names[] = {"x", "y", "z"};
         constexpr auto own = Traits::own_properties;
         std::array<PyGetSetDef, N + 2 + own.size() + 1> table{};
         [&]<std::size_t... I>(std::index_sequence<I...>) {
-            ((table[I] = PyGetSetDef{I < N ? row_names[I] : "origin", &get_row<I>, &set_row<I>, nullptr, nullptr}),
+            ((table[I] = PyGetSetDef{row_name(I), &get_row<I>, &set_row<I>, nullptr, nullptr}),
              ...);
         }(std::make_index_sequence<N + 1>{});
         table[N + 1] = {"determinant", &get_determinant, nullptr, nullptr, nullptr};

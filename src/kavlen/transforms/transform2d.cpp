@@ -77,42 +77,43 @@ void set_axis_length(py_float (&axis)[2], py_float value) noexcept {
 PyObject* Traits2D::rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
     static constexpr Signature signature{"rotating", Signature::Kind::Keywords, 1, 2, 1, Class::origin_keyword};
     PyObject* slots[2];
-    if (!parse_arguments(signature, args, nargs, kwnames, slots)) return nullptr;
+    if (!parse_arguments(signature, args, nargs, kwnames, slots)) return failed(Class::entry("rotating"));
     const auto angle = float_from(slots[0]);  // converted before `origin` is looked at
-    if (!angle || !Class::is_origin(slots[1])) return nullptr;
+    if (!angle) return failed(Class::entry("rotating"));
+    if (!Class::is_origin(slots[1])) return nullptr;
     py_float s, c;
     sincosl(*angle, &s, &c);
     Rows<2> rows = {{c, s}, {-s, c}, {0, 0}};
     Class::set_origin(rows, slots[1]);
-    return Class::make(rows);
+    return Class::or_failed(Class::make(rows), "rotating");
 }
 
 PyObject* Traits2D::rotate_ip(PyObject* self, PyObject* rotation) noexcept {
     PyObject* const angle[] = {Class::angle_argument(rotation)};
-    if (!angle[0]) return nullptr;
+    if (!angle[0]) return failed(Class::entry("rotate_ip"));
     PyObject* result = Class::rotate_by_name(self, angle, 1);
     Py_DECREF(angle[0]);
-    return result;
+    return Class::or_failed(result, "rotate_ip");
 }
 
 PyObject* Traits2D::rotated(PyObject* self, PyObject* rotation) noexcept {
     PyObject* const angle[] = {Class::angle_argument(rotation)};
-    if (!angle[0]) return nullptr;
+    if (!angle[0]) return failed(Class::entry("rotated"));
     PyObject* result = Class::edited_copy(self, strings.rotate_ip, angle);
     Py_DECREF(angle[0]);
-    return result;
+    return Class::or_failed(result, "rotated");
 }
 
 PyObject* Traits2D::get_rotation(PyObject* self, void*) noexcept {
     const Rows<2>& t = rows_of(self);
-    return to_py_float(atan2l(t[0][1], t[0][0]));
+    return Class::or_failed(to_py_float(atan2l(t[0][1], t[0][0])), "rotation", ".__get__");
 }
 
 // Turns both axes to the angle, keeping their lengths and any reflection; the origin stays.
 int Traits2D::set_rotation(PyObject* self, PyObject* value, void*) noexcept {
     if (!value) [[unlikely]] return property_delete_error();
     const auto angle = float_from(value);
-    if (!angle) return -1;
+    if (!angle) return failed_status(Class::entry("rotation", ".__set__"));
     Rows<2>& t = rows_of(self);
     const py_float scale_x = axis_length(t[0]);
     const py_float scale_y = signed_scale_y(t);
@@ -131,7 +132,7 @@ int Traits2D::set_rotation(PyObject* self, PyObject* value, void*) noexcept {
 PyObject* Traits2D::get_scale(PyObject* self, void*) noexcept {
     const Rows<2>& t = rows_of(self);
     const py_float scale[2] = {axis_length(t[0]), signed_scale_y(t)};
-    return Class::make_point(scale);
+    return Class::or_failed(Class::make_point(scale), "scale", ".__get__");
 }
 
 // Each axis rescaled along its current direction; unlike the getter, the y value is applied as

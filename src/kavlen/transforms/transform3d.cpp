@@ -63,9 +63,12 @@ bool rotation_arguments(const char* name, PyObject* const* args, Py_ssize_t narg
                         PyObject* (&out)[2]) noexcept {
     const Signature signature{name, Signature::Kind::PositionalOnly, 2, 2};
     PyObject* slots[2];
-    if (!parse_arguments(signature, args, nargs, kwnames, slots)) return false;
-    PyObject* angle = Transform<3>::angle_argument(slots[1]);
-    if (!angle) return false;
+    PyObject* angle = nullptr;
+    if (!parse_arguments(signature, args, nargs, kwnames, slots) ||
+        !(angle = Transform<3>::angle_argument(slots[1]))) {
+        add_traceback_entry(Transform<3>::entry(name));
+        return false;
+    }
     if (!Transform<3>::is_point(slots[0], "axis")) {
         Py_DECREF(angle);
         return false;
@@ -83,9 +86,10 @@ bool rotation_arguments(const char* name, PyObject* const* args, Py_ssize_t narg
 PyObject* Traits3D::rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
     static constexpr Signature signature{"rotating", Signature::Kind::Keywords, 2, 3, 2, Class::origin_keyword};
     PyObject* slots[3];
-    if (!parse_arguments(signature, args, nargs, kwnames, slots)) return nullptr;
+    if (!parse_arguments(signature, args, nargs, kwnames, slots)) return failed(Class::entry("rotating"));
     const auto angle = float_from(slots[1]);  // converted before the axis and origin are looked at
-    if (!angle || !Class::is_point(slots[0], "axis") || !Class::is_origin(slots[2])) return nullptr;
+    if (!angle) return failed(Class::entry("rotating"));
+    if (!Class::is_point(slots[0], "axis") || !Class::is_origin(slots[2])) return nullptr;
     const py_float (&axis)[3] = Class::point(slots[0]);
     py_float s, c;
     sincosl(*angle, &s, &c);
@@ -106,7 +110,7 @@ PyObject* Traits3D::rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs,
     off_diagonal_pair(2, 0, 1);
     off_diagonal_pair(1, 2, 0);
     Class::set_origin(rows, slots[2]);
-    return Class::make(rows);
+    return Class::or_failed(Class::make(rows), "rotating");
 }
 
 PyObject* Traits3D::rotate_ip(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
@@ -114,7 +118,7 @@ PyObject* Traits3D::rotate_ip(PyObject* self, PyObject* const* args, Py_ssize_t 
     if (!rotation_arguments("rotate_ip", args, nargs, kwnames, arguments)) return nullptr;
     PyObject* result = Class::rotate_by_name(self, arguments, 2);
     Py_DECREF(arguments[1]);
-    return result;
+    return Class::or_failed(result, "rotate_ip");
 }
 
 PyObject* Traits3D::rotated(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
@@ -122,7 +126,7 @@ PyObject* Traits3D::rotated(PyObject* self, PyObject* const* args, Py_ssize_t na
     if (!rotation_arguments("rotated", args, nargs, kwnames, arguments)) return nullptr;
     PyObject* result = Class::edited_copy(self, strings.rotate_ip, arguments);
     Py_DECREF(arguments[1]);
-    return result;
+    return Class::or_failed(result, "rotated");
 }
 
 template <>

@@ -4,38 +4,41 @@
 #include <array>
 
 #include "core/errors.hpp"
+#include "core/traceback.hpp"
 #include "vectors/record.hpp"
 
 namespace kavlen {
 
 inline constexpr const char* component_names[] = {"x", "y", "z", "w"};
 
-template <class Record, int K>
-PyObject* get_component(PyObject* self, void*) noexcept {
-    return to_py(reinterpret_cast<Record*>(self)->c[K]);
+// A failing read or write shows as "kavlen._kavlen.Vec3.x.__get__" (or "__set__").
+template <ClassId Id, int K>
+constexpr EntryName component_entry(const char* accessor) noexcept {
+    return {describe(Id).qualified_name.c_str(), component_names[K], accessor};
 }
 
-// Converts and stores one component; on a failed conversion the component keeps its value.
-template <Family F>
-int assign_component(ScalarOf<F>& component, PyObject* value) noexcept {
+template <ClassId Id, class Record, int K>
+PyObject* get_component(PyObject* self, void*) noexcept {
+    PyObject* value = to_py(reinterpret_cast<Record*>(self)->c[K]);
+    return value ? value : failed(component_entry<Id, K>(".__get__"));
+}
+
+// On a failed conversion the component keeps its value.
+template <ClassId Id, class Record, Family F, int K>
+int set_component(PyObject* self, PyObject* value, void*) noexcept {
     if (!value) [[unlikely]] return property_delete_error();
     const auto converted = assigned_from<F>(value);
-    if (!converted) return -1;
-    component = *converted;
+    if (!converted) [[unlikely]] return failed_status(component_entry<Id, K>(".__set__"));
+    reinterpret_cast<Record*>(self)->c[K] = *converted;
     return 0;
 }
 
-template <class Record, Family F, int K>
-int set_component(PyObject* self, PyObject* value, void*) noexcept {
-    return assign_component<F>(reinterpret_cast<Record*>(self)->c[K], value);
-}
-
 // The N component properties in component order.
-template <class Record, Family F, int N>
+template <ClassId Id, class Record, Family F, int N>
 constexpr std::array<PyGetSetDef, N> component_properties() {
     return []<std::size_t... K>(std::index_sequence<K...>) {
-        return std::array<PyGetSetDef, N>{PyGetSetDef{component_names[K], &get_component<Record, K>,
-                                                      &set_component<Record, F, K>, nullptr, nullptr}...};
+        return std::array<PyGetSetDef, N>{PyGetSetDef{component_names[K], &get_component<Id, Record, K>,
+                                                      &set_component<Id, Record, F, K>, nullptr, nullptr}...};
     }(std::make_index_sequence<N>{});
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/args.hpp"
+#include "core/traceback.hpp"
 #include "strings.hpp"
 #include "vectors/components.hpp"
 
@@ -40,7 +41,8 @@ private:
         const int index = it->index;
         if (index < 0 || index >= N) return nullptr;
         it->index = static_cast<int16_t>(index + 1);
-        return to_py(it->c[index]);
+        PyObject* value = to_py(it->c[index]);
+        return value ? value : failed({describe(Base::id).qualified_name.c_str(), "__next__"});
     }
 
     // The method form raises StopIteration itself; the slot just returns nothing.
@@ -65,7 +67,7 @@ private:
     };
 
     static constexpr auto make_properties() {
-        constexpr auto components = component_properties<Record, F, N>();
+        constexpr auto components = component_properties<Base::id, Record, F, N>();
         std::array<PyGetSetDef, N + 1> table{};
         for (int k = 0; k < N; ++k) table[k] = components[k];
         return table;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/errors.hpp"
+#include "core/traceback.hpp"
 #include "vectors/record.hpp"
 
 namespace kavlen {
@@ -74,7 +75,8 @@ PyObject* get_swizzle(PyObject* self, void*) noexcept {
     using Result = VectorClass<Source::family, word.length>;
     using Scalar = typename Source::Scalar;
     auto* result = Result::allocate();
-    if (!result) [[unlikely]] return nullptr;
+    if (!result) [[unlikely]]
+        return failed({describe(Source::id).qualified_name.c_str(), swizzle_words<Source::size>[I].name, ".__get__"});
     const auto* source = Source::record(self);
     static constexpr Scalar zero = 0, one = 1;
     // Whole 16-byte slots are copied as bytes: exact, and cheaper than x87 80-bit loads and stores.

@@ -17,6 +17,7 @@
 #include "core/errors.hpp"
 #include "core/float_repr.hpp"
 #include "core/hashing.hpp"
+#include "core/traceback.hpp"
 #include "strings.hpp"
 #include "transforms/projection.hpp"
 #include "vectors/arithmetic.hpp"
@@ -45,12 +46,13 @@ public:
     // Fills in the class object before it is readied (once: a retried import finds it ready).
     static PyTypeObject* setup() noexcept {
         PyTypeObject& t = type;
-        if (ValueClassSlots<Vector>::fill(t)) {
-            t.tp_iter = &tp_iter;
-            t.tp_getattro = &getattro;
-            t.tp_setattro = &setattro;
-        }
+        if (ValueClassSlots<Vector>::fill(t)) t.tp_iter = &tp_iter;
         return &t;
+    }
+
+    // The traceback entry of a failing member: "kavlen._kavlen.Vec3.__add__".
+    static constexpr EntryName entry(const char* member, const char* detail = "") noexcept {
+        return {describe(Base::id).qualified_name.c_str(), member, detail};
     }
 
 private:
@@ -134,18 +136,37 @@ private:
     using Ops = Arithmetic<F>;
     using Math = VectorMath<F, N>;
 
+    // Each operator with the names its traceback entries carry: the member, its in-place
+    // form, and the overload bodies (with a vector, with a number, with a transform).
     struct Add {
+        static constexpr const char *member = "__add__", *in_place_member = "__iadd__";
+        static constexpr const char* bodies[] = {"___add___0", "___add___1"};
         static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::add(a, b); }
     };
     struct Sub {
+        static constexpr const char *member = "__sub__", *in_place_member = "__isub__";
+        static constexpr const char* bodies[] = {"___sub___0", "___sub___1"};
         static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::subtract(a, b); }
     };
     struct Mul {
+        static constexpr const char *member = "__mul__", *in_place_member = "__imul__";
+        static constexpr const char* bodies[] = {"___mul___0", "___mul___1", "___mul___2"};
         static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::multiply(a, b); }
     };
     struct Div {
+        static constexpr const char *member = "__truediv__", *in_place_member = "__itruediv__";
+        static constexpr const char* bodies[] = {"___truediv___0", "___truediv___1"};
         static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::divide(a, b); }
     };
+
+    // The bodies' entries are named after the class's own name: "Vec3._Vec3___add___0".
+    static constexpr ClassName body_prefix{"_", describe(Base::id).name.c_str()};
+
+    // A failed allocation inside a body shows the body, then the operator.
+    [[gnu::cold, gnu::noinline]] static std::nullptr_t body_failed(const char* body, const char* member) noexcept {
+        add_traceback_entry(entry(body_prefix.c_str(), body));
+        return failed(entry(member));
+    }
 
     // The right operand of + - * /: a vector of this class, or a number.
     struct Operand {
@@ -219,14 +240,16 @@ private:
             if (is_transform<N>(b)) [[unlikely]] {  // the projection takes float components in any family
                 py_float point[N];
                 for (int k = 0; k < N; ++k) point[k] = convert_scalar<py_float>(record(a)->c[k]);
-                return project_onto(point, b);
+                PyObject* result = project_onto(point, b);
+                return result ? result : body_failed(Op::bodies[2], Op::member);
             }
         }
         const auto other = operand(b, error_text());
-        if (!other || !divisors_allowed<Op>(*other)) return nullptr;
+        if (!other || !divisors_allowed<Op>(*other)) [[unlikely]] return failed(entry(Op::member));
         Scalar c[N];
         combine<Op>(c, record(a)->c, *other);
-        return make(c);
+        PyObject* result = make(c);
+        return result ? result : body_failed(Op::bodies[other->vector ? 0 : 1], Op::member);
     }
 
     // Every test that can fail (operand, conversion, divisors) comes before the first store,
@@ -236,17 +259,21 @@ private:
     static PyObject* in_place(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
         const auto other = operand(b, operand_text());
-        if (!other || !divisors_allowed<Op>(*other)) return nullptr;
+        if (!other || !divisors_allowed<Op>(*other)) [[unlikely]] return failed(entry(Op::in_place_member));
         combine<Op>(record(a)->c, record(a)->c, *other);
         return new_ref(a);
     }
 
-    static PyObject* positive(PyObject* self) noexcept { return make(record(self)->c); }
+    static PyObject* positive(PyObject* self) noexcept {
+        PyObject* result = make(record(self)->c);
+        return result ? result : failed(entry("__pos__"));
+    }
 
     static PyObject* negative(PyObject* self) noexcept {
         Scalar c[N];
         for (int k = 0; k < N; ++k) c[k] = Ops::negate(record(self)->c[k]);
-        return make(c);
+        PyObject* result = make(c);
+        return result ? result : failed(entry("__neg__"));
     }
 
     static int truth(PyObject* self) noexcept {
@@ -259,32 +286,40 @@ private:
     // Dot products and squared lengths stay in the family's scalar (integers wrap); distances
     // and lengths are square roots in extended precision.
 
+    // The typed-parameter error carries no traceback entry of the member's own.
     static bool other_is_vector(PyObject* o) noexcept { return check_argument_type(o, &type, "other"); }
 
-    static py_float distance(PyObject* a, PyObject* b) noexcept {
-        return sqrtl(convert_scalar<py_float>(Math::distance_sqr(record(a)->c, record(b)->c)));
+    // The only failure left once the operand is accepted: making the result (memory).
+    static PyObject* or_failed(PyObject* result, const char* member, const char* detail = "") noexcept {
+        return result ? result : failed(entry(member, detail));
+    }
+
+    static PyObject* distance(PyObject* a, PyObject* b) noexcept {
+        return to_py_float(sqrtl(convert_scalar<py_float>(Math::distance_sqr(record(a)->c, record(b)->c))));
     }
 
     static PyObject* matmul(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
         if (!other_is_vector(b)) return nullptr;
-        return to_py(Math::dot(record(a)->c, record(b)->c));
+        return or_failed(to_py(Math::dot(record(a)->c, record(b)->c)), "__matmul__");
     }
 
     static PyObject* distance_to(PyObject* self, PyObject* other) noexcept {
         if (!other_is_vector(other)) return nullptr;
-        return to_py_float(distance(self, other));
+        return or_failed(distance(self, other), "distance_to");
     }
 
     // A float even for integer vectors.
     static PyObject* distance_sqr_to(PyObject* self, PyObject* other) noexcept {
         if (!other_is_vector(other)) return nullptr;
-        return to_py_float(convert_scalar<py_float>(Math::distance_sqr(record(self)->c, record(other)->c)));
+        const py_float sum = convert_scalar<py_float>(Math::distance_sqr(record(self)->c, record(other)->c));
+        return or_failed(to_py_float(sum), "distance_sqr_to");
     }
 
     static PyObject* distance_operator(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
-        return distance_to(a, b);
+        if (!other_is_vector(b)) return nullptr;
+        return or_failed(distance(a, b), "__or__");
     }
 
     static PyObject* cross(PyObject* a, PyObject* b) noexcept
@@ -294,13 +329,15 @@ private:
         if (!other_is_vector(b)) return nullptr;
         Scalar c[N];
         Math::cross(c, record(a)->c, record(b)->c);
-        return make(c);
+        return or_failed(make(c), "__xor__");
     }
 
-    static PyObject* get_length(PyObject* self, void*) noexcept { return to_py_float(Math::length(record(self)->c)); }
+    static PyObject* get_length(PyObject* self, void*) noexcept {
+        return or_failed(to_py_float(Math::length(record(self)->c)), "length", ".__get__");
+    }
 
     static PyObject* get_length_sqr(PyObject* self, void*) noexcept {
-        return to_py(Math::dot(record(self)->c, record(self)->c));
+        return or_failed(to_py(Math::dot(record(self)->c, record(self)->c)), "length_sqr", ".__get__");
     }
 
     static PyObject* get_normalized(PyObject* self, void*) noexcept
@@ -309,13 +346,14 @@ private:
         const py_float length = Math::length(record(self)->c);
         Scalar c[N];
         for (int k = 0; k < N; ++k) c[k] = record(self)->c[k] / length;
-        return make(c);
+        return or_failed(make(c), "normalized", ".__get__");
     }
 
     static PyObject* is_close_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
                                      PyObject* kwnames) noexcept {
         const auto arguments = is_close_arguments(args, nargs, kwnames);
-        if (!arguments || !other_is_vector(arguments->other)) return nullptr;
+        if (!arguments) [[unlikely]] return failed(entry("is_close"));
+        if (!other_is_vector(arguments->other)) return nullptr;
         const py_float tolerance[2] = {arguments->rel_tol, arguments->abs_tol};
         const Scalar* a = record(self)->c;
         const Scalar* b = record(arguments->other)->c;
@@ -329,7 +367,6 @@ private:
 
     // ---- comparison, hash, representation ----
 
-    // Components compare as Python numbers: float components rounded to double first.
     // Float components compare as Python numbers: rounded to double first. Vectors with the same
     // bits in every component (and no NaN) are equal without an x87 load.
     static bool equal(const Scalar* a, const Scalar* b) noexcept {
@@ -377,42 +414,10 @@ private:
                 end = std::to_chars(end, end + 24, record(self)->c[k]).ptr;
         }
         *end++ = ')';
-        return PyUnicode_FromStringAndSize(text, end - text);
+        return or_failed(PyUnicode_FromStringAndSize(text, end - text), "__repr__");
     }
 
     static PyObject* repr_method(PyObject* self, PyObject*) noexcept { return tp_repr(self); }
-
-    // ---- attribute access ----
-
-    // Component and property reads skip the generic attribute lookup: the class is immutable
-    // and instances have no dict, so an interned "x" can only name the component property.
-    // The price: with its own getattro a class loses the interpreter's unbound-method call path,
-    // so a method call (v.distance_to(w)) allocates a bound method; component and swizzle reads
-    // are by far the more frequent.
-    static int component_named(PyObject* name) noexcept {
-        PyObject* const names[4] = {strings.x, strings.y, strings.z, strings.w};
-        for (int k = 0; k < N; ++k)
-            if (name == names[k]) return k;
-        return -1;
-    }
-
-    static PyObject* getattro(PyObject* self, PyObject* name) noexcept {
-        const int k = component_named(name);
-        if (k >= 0) [[likely]] return to_py(record(self)->c[k]);
-        // Swizzles and the other properties: their getters, found through the type's cache.
-        PyObject* descriptor = _PyType_Lookup(&type, name);
-        if (descriptor && Py_IS_TYPE(descriptor, &PyGetSetDescr_Type)) [[likely]] {
-            PyGetSetDef* property = reinterpret_cast<PyGetSetDescrObject*>(descriptor)->d_getset;
-            return property->get(self, property->closure);
-        }
-        return PyObject_GenericGetAttr(self, name);
-    }
-
-    static int setattro(PyObject* self, PyObject* name, PyObject* value) noexcept {
-        const int k = component_named(name);
-        if (k < 0) return PyObject_GenericSetAttr(self, name, value);
-        return assign_component<F>(record(self)->c[k], value);
-    }
 
     // ---- item access ----
 
@@ -423,37 +428,39 @@ private:
         Py_DECREF(message);
     }
 
+    // Both item reads, v[key] and the sequence protocol's, show as __getitem__.
     static PyObject* item(PyObject* self, int64_t index) noexcept {
         if (index < 0 || index >= N) [[unlikely]] {
             index_error(index);
-            return nullptr;
+            return failed(entry("__getitem__"));
         }
-        return to_py(record(self)->c[index]);
+        return or_failed(to_py(record(self)->c[index]), "__getitem__");
     }
 
     static PyObject* subscript(PyObject* self, PyObject* key) noexcept {
         const auto index = integer_from<32>(key);
-        if (!index) return nullptr;
+        if (!index) [[unlikely]] return failed(entry("__getitem__"));
         return item(self, *index);
     }
 
     static PyObject* sequence_item(PyObject* self, Py_ssize_t index) noexcept {
         if (index < INT32_MIN || index > INT32_MAX) [[unlikely]] {
             PyErr_SetString(PyExc_OverflowError, "value too large to convert to int");
-            return nullptr;
+            return failed(entry("__getitem__"));
         }
         return item(self, index);
     }
 
+    // The key, then the value, then the range; deletion is refused before any of them.
     static int assign_subscript(PyObject* self, PyObject* key, PyObject* value) noexcept {
         if (!value) return subscript_delete_error(self);
         const auto index = integer_from<32>(key);
-        if (!index) return -1;
+        if (!index) [[unlikely]] return failed_status(entry("__setitem__"));
         const auto converted = assigned_from<F>(value);
-        if (!converted) return -1;
+        if (!converted) [[unlikely]] return failed_status(entry("__setitem__"));
         if (*index < 0 || *index >= N) [[unlikely]] {
             index_error(*index);
-            return -1;
+            return failed_status(entry("__setitem__"));
         }
         record(self)->c[*index] = *converted;
         return 0;
@@ -461,7 +468,9 @@ private:
 
     static Py_ssize_t length(PyObject*) noexcept { return N; }
 
-    static PyObject* tp_iter(PyObject* self) noexcept { return Iterator<F, N>::start(record(self)->c); }
+    static PyObject* tp_iter(PyObject* self) noexcept {
+        return or_failed(Iterator<F, N>::start(record(self)->c), "__iter__");
+    }
 
     // ---- tables ----
 
@@ -509,7 +518,7 @@ private:
                 }};
         }();
         constexpr auto swizzles = swizzle_properties<Base>();
-        constexpr auto components = component_properties<Record, F, N>();
+        constexpr auto components = component_properties<Base::id, Record, F, N>();
         std::array<PyGetSetDef, metrics.size() + swizzles.size() + N + 1> table{};
         std::size_t next = 0;
         for (const auto& p : metrics) table[next++] = p;
