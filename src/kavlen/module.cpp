@@ -1,117 +1,40 @@
 // The module frame: entry point, create and exec steps, and the class-registration table.
 #include <array>
-#include <iterator>
 #include <utility>
 
-#include "core/traceback.hpp"
+#include "core/module_state.hpp"
 #include "pickling/pickling.hpp"
-#include "strings.hpp"
 
 namespace kavlen {
-
-PyObject* module_namespace = nullptr;
 
 namespace {
 
 // All state is process-wide: the classes are static, so one interpreter per process.
 int64_t remembered_interpreter = -1;
-PyObject* module_record = nullptr;
-
-struct Docstring {
-    const char* slot;
-    const char* text;
-    int only_size = 0;  // documented on classes of this size only; 0 for all
-};
-
-// The only docstrings the module defines: on three operators of the vector classes.
-constexpr Docstring vector_docstrings[] = {
-    {"__matmul__", "Vector dot product"},
-    {"__xor__", "Vector cross product", 3},
-    {"__or__", "Equivalent to distance_to()"},
-};
 
 struct ClassRow {
     ClassId id;
-    PyTypeObject* (*setup)() noexcept;
+    const ClassRegistration& (*registration)() noexcept;
 };
 
-// Every class, in registration order.
+// Every class of the table, in registration order.
 constexpr auto class_rows = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<ClassRow, class_count>{ClassRow{static_cast<ClassId>(I), &setup_class<static_cast<ClassId>(I)>}...};
+    return std::array<ClassRow, class_count>{ClassRow{ClassId(I), &registration<ClassId(I)>}...};
 }(std::make_index_sequence<class_count>{});
 
-// Module-owned copies of the slot descriptions we document, per class.
-wrapperbase documented_slots[class_count][std::size(vector_docstrings)];
-
-// Points the slot wrapper's description at a module-owned copy carrying the docstring.
-bool attach_docstring(PyTypeObject* type, const Docstring& doc, wrapperbase& copy) noexcept {
-    PyObject* attribute = PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), doc.slot);
-    if (!attribute) {
-        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return false;
-        PyErr_Clear();  // nothing to document; success must not leave an error set
-        return true;
-    }
-    if (Py_IS_TYPE(attribute, &PyWrapperDescr_Type)) {
-        auto* descriptor = reinterpret_cast<PyWrapperDescrObject*>(attribute);
-        if (descriptor->d_base != &copy) {  // a retried import finds its copy in place
-            copy = *descriptor->d_base;
-            copy.doc = doc.text;
-            descriptor->d_base = &copy;
-        }
-    }
-    Py_DECREF(attribute);
-    return true;
-}
-
 bool register_class(const ClassRow& row) noexcept {
-    const int index = static_cast<int>(row.id);
-    const ClassDescription& description = class_descriptions[index];
-    PyTypeObject* type = row.setup();
-    if (PyType_Ready(type) < 0) return false;
-    if (description.kind == ClassKind::Vector) {
-        for (std::size_t i = 0; i < std::size(vector_docstrings); ++i) {
-            const Docstring& doc = vector_docstrings[i];
-            if (doc.only_size && doc.only_size != description.size) continue;
-            if (!attach_docstring(type, doc, documented_slots[index][i])) return false;
-        }
-    }
-    if (PyDict_SetItem(module_namespace, strings.class_names[index], reinterpret_cast<PyObject*>(type)) < 0)
+    const ClassRegistration& steps = row.registration();
+    PyTypeObject* type = steps.prepare();
+    if (!type || PyType_Ready(type) < 0) return false;
+    if (steps.readied && !steps.readied(type)) return false;
+    if (PyDict_SetItem(module_state.namespace_, class_constants(row.id).name, reinterpret_cast<PyObject*>(type)) < 0)
         return false;
     return install_pickling(row.id);
 }
 
-// The static constructors of a transform class: its methods of these names become builtin
-// functions bound to nothing that report this module, wrapped by the host's staticmethod,
-// so a call on an instance never receives it.
-bool make_static_method(PyTypeObject* type, PyObject* name) noexcept {
-    PyMethodDef* method = type->tp_methods;
-    while (method->ml_name && PyUnicode_CompareWithASCIIString(name, method->ml_name) != 0) ++method;
-    if (!method->ml_name) {
-        PyErr_Format(PyExc_SystemError, "%s has no method %U", type->tp_name, name);
-        return false;
-    }
-    PyObject* function = PyCMethod_New(method, nullptr, strings.module_name, nullptr);
-    if (!function) return false;
-    const int stored = PyDict_SetItem(type->tp_dict, name, function);
-    Py_DECREF(function);
-    if (stored < 0) return false;
-    PyType_Modified(type);
-    PyObject* entry = PyDict_GetItemWithError(type->tp_dict, name);
-    if (!entry) return false;
-    PyObject* static_method = PyObject_CallOneArg(builtins.staticmethod, entry);
-    if (!static_method) return false;
-    const int replaced = PyDict_SetItem(type->tp_dict, name, static_method);
-    Py_DECREF(static_method);
-    if (replaced < 0) return false;
-    PyType_Modified(type);
-    return true;
-}
-
-bool make_static_constructors() noexcept {
-    for (const ClassId id : {ClassId::Transform2D, ClassId::Transform3D})
-        for (PyObject* name : {strings.translating, strings.rotating, strings.scaling})
-            if (!make_static_method(&class_type(id), name)) return false;
-    return true;
+bool complete_class(const ClassRow& row) noexcept {
+    const ClassRegistration& steps = row.registration();
+    return !steps.completed || steps.completed(&class_type(row.id));
 }
 
 // Major and minor of the running interpreter, from its version string.
@@ -135,7 +58,7 @@ bool check_version() noexcept {
     if (major == 3 && minor == 10) return true;
     char message[200];
     PyOS_snprintf(message, sizeof(message), "compile time Python version %d.%d of module '%.100s' %s runtime version %d.%d",
-                  3, 10, "kavlen._kavlen", "does not match", major, minor);
+                  3, 10, module_name.data(), "does not match", major, minor);
     return PyErr_WarnEx(PyExc_RuntimeWarning, message, 1) == 0;
 }
 
@@ -143,7 +66,7 @@ bool check_version() noexcept {
 // was replaced by something that is not an exception class keeps the host's own class, since
 // raising a non-class would turn every later error into a SystemError.
 bool cache_builtin(PyObject* name, PyObject** slot, PyObject* host_exception = nullptr) noexcept {
-    PyObject* value = PyObject_GetAttr(builtins.builtins_module, name);
+    PyObject* value = PyObject_GetAttr(module_state.builtins.builtins_module, name);
     if (!value) {
         if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
             PyErr_Clear();
@@ -172,13 +95,8 @@ void note_finalisation() noexcept { interpreter_finalised = true; }
 // classes stay readied and serve the new module.
 void forget_finalised_interpreter() noexcept {
     interpreter_finalised = false;
-    module_record = nullptr;
-    module_namespace = nullptr;
     remembered_interpreter = -1;
-    strings = Strings{};
-    constants = Constants{};
-    builtins = Builtins{};
-    forget_traceback_entries();
+    forget_module_state();
 }
 
 // Copies one attribute of the import spec; a missing attribute is skipped.
@@ -208,7 +126,7 @@ PyObject* create_module(PyObject* spec, PyModuleDef*) noexcept {
                         "process.");
         return nullptr;
     }
-    if (module_record) return new_ref(module_record);
+    if (module_state.module) return new_ref(module_state.module);
 
     PyObject* name = PyObject_GetAttrString(spec, "name");
     if (!name) return nullptr;
@@ -227,28 +145,31 @@ PyObject* create_module(PyObject* spec, PyModuleDef*) noexcept {
 }
 
 bool fill_module(PyObject* module) noexcept {
+    Builtins& builtins = module_state.builtins;
     PyObject* builtins_module = PyImport_AddModule("builtins");
     if (!builtins_module) return false;
     Py_INCREF(builtins_module);
     Py_XSETREF(builtins.builtins_module, builtins_module);
     if (PyModule_AddObjectRef(module, "__builtins__", builtins_module) < 0) return false;
     if (!check_version()) return false;
-    if (!create_strings() || !create_constants()) return false;
+    if (!create_module_state() || !create_pickling_constants()) return false;
 
+    const Names& names = module_state.names;
     PyObject* registry = PyImport_GetModuleDict();
-    const int registered = PyDict_Contains(registry, strings.module_name);
-    if (registered < 0 || (!registered && PyDict_SetItem(registry, strings.module_name, module) < 0)) return false;
+    const int registered = PyDict_Contains(registry, names.module_name);
+    if (registered < 0 || (!registered && PyDict_SetItem(registry, names.module_name, module) < 0)) return false;
 
-    if (!cache_builtin(strings.staticmethod, &builtins.staticmethod) ||
-        !cache_builtin(strings.TypeError, &builtins.type_error, PyExc_TypeError) ||
-        !cache_builtin(strings.KeyError, &builtins.key_error, PyExc_KeyError) ||
-        !cache_builtin(strings.StopIteration, nullptr) ||
-        !cache_builtin(strings.IndexError, &builtins.index_error, PyExc_IndexError))
+    if (!cache_builtin(names.staticmethod, &builtins.staticmethod) ||
+        !cache_builtin(names.TypeError, &builtins.type_error, PyExc_TypeError) ||
+        !cache_builtin(names.KeyError, &builtins.key_error, PyExc_KeyError) ||
+        !cache_builtin(names.StopIteration, nullptr) ||
+        !cache_builtin(names.IndexError, &builtins.index_error, PyExc_IndexError))
         return false;
 
     for (const ClassRow& row : class_rows)
         if (!register_class(row)) return false;
-    if (!make_static_constructors()) return false;
+    for (const ClassRow& row : class_rows)
+        if (!complete_class(row)) return false;
     // The reconstruction functions come last, in class order, once every class is complete.
     for (const ClassRow& row : class_rows)
         if (!bind_reconstruction_function(row.id)) return false;
@@ -256,18 +177,18 @@ bool fill_module(PyObject* module) noexcept {
 }
 
 int exec_module(PyObject* module) noexcept {
-    if (module_record) {
-        if (module_record == module) return 0;
+    if (module_state.module) {
+        if (module_state.module == module) return 0;
         PyErr_SetString(PyExc_RuntimeError,
                         "Module '_kavlen' has already been imported. Re-initialisation is not supported.");
         return -1;
     }
-    module_record = new_ref(module);
-    module_namespace = new_ref(PyModule_GetDict(module));
+    module_state.module = new_ref(module);
+    module_state.namespace_ = new_ref(PyModule_GetDict(module));
     if (fill_module(module) && Py_AtExit(note_finalisation) == 0) return 0;
     if (!PyErr_Occurred()) PyErr_SetString(PyExc_ImportError, "kavlen._kavlen: no room for an exit handler");
-    Py_CLEAR(module_namespace);
-    Py_CLEAR(module_record);
+    Py_CLEAR(module_state.namespace_);
+    Py_CLEAR(module_state.module);
     return -1;
 }
 

@@ -1,8 +1,7 @@
-// The constructor entry points every value class shares, and its fast path.
+// The constructor every value class (vector or transform) shares, and its fast path.
 #pragma once
 
 #include "core/args.hpp"
-#include "core/classes.hpp"
 #include "core/convert.hpp"
 #include "core/traceback.hpp"
 
@@ -52,36 +51,6 @@ private:
         if (reject_keyword_dict(signature.name, kwargs)) parse_arguments(signature, items, nargs, nullptr, slots);
         return failed_status(Class::entry("__init__"));
     }
-};
-
-// Fills in the slots every value class (vector or transform) takes from members of the same
-// names, once: false when the class is readied already (a retried import finds it so).
-template <class Class>
-struct ValueClassSlots {
-    static bool fill(PyTypeObject& t) noexcept {
-        if (t.tp_flags & Py_TPFLAGS_READY) return false;
-        setup_final_class<typename Class::Base>(t, Class::Base::id);
-        t.tp_init = &Constructor<Class>::tp_init;
-        t.tp_repr = &Class::tp_repr;
-        t.tp_hash = &Class::tp_hash;
-        t.tp_richcompare = &Class::tp_richcompare;
-        t.tp_as_number = &Class::number_methods;
-        t.tp_as_sequence = &sequence_methods;
-        t.tp_as_mapping = &mapping_methods;
-        t.tp_methods = Class::methods;
-        t.tp_getset = Class::properties.data();
-        return true;
-    }
-
-    // Items by position (a transform, with no iterator of its own, also iterates through these).
-    static inline PySequenceMethods sequence_methods = [] {
-        PySequenceMethods m{};
-        m.sq_length = &Class::length;
-        m.sq_item = &Class::sequence_item;
-        return m;
-    }();
-
-    static inline PyMappingMethods mapping_methods = {&Class::length, &Class::subscript, &Class::assign_subscript};
 };
 
 }  // namespace kavlen

@@ -1,6 +1,6 @@
 // The error paths every class shares.
 #include "core/errors.hpp"
-#include "strings.hpp"
+#include "core/module_state.hpp"
 
 namespace kavlen {
 
@@ -11,12 +11,12 @@ int property_delete_error() noexcept {
 
 PyObject* overload_error(PyObject* text, PyObject* value) noexcept {
     // A str shows as itself; anything else as format(value, ""), whose own errors win.
-    PyObject* shown = PyUnicode_CheckExact(value) ? new_ref(value) : PyObject_Format(value, strings.empty);
+    PyObject* shown = PyUnicode_CheckExact(value) ? new_ref(value) : PyObject_Format(value, module_state.texts.empty);
     if (!shown) return nullptr;
     PyObject* message = PyUnicode_Concat(text, shown);
     Py_DECREF(shown);
     if (!message) return nullptr;
-    PyErr_SetObject(builtins.type_error, message);
+    PyErr_SetObject(module_state.builtins.type_error, message);
     Py_DECREF(message);
     return nullptr;
 }

@@ -18,8 +18,6 @@ inline constexpr bool free_lists_enabled = KAVLEN_FREE_LISTS != 0;
 template <class Record, int Capacity>
 class FreeList {
 public:
-    static constexpr int capacity = Capacity;
-
     // New reference to a zero-filled instance of `type`, or nullptr with MemoryError set.
     PyObject* allocate(PyTypeObject* type) noexcept { return take<true>(type); }
 
@@ -36,8 +34,6 @@ public:
         }
         type->tp_free(self);
     }
-
-    int size() const noexcept { return count_; }
 
 private:
     template <bool Clear>

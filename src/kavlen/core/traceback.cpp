@@ -4,50 +4,40 @@
 
 #include <cstring>
 
-#include "strings.hpp"
+#include "core/module_state.hpp"
 
 namespace kavlen {
 
 namespace {
 
-// Each entry's code object is made once and kept: a traceback then costs a frame (which the
-// code object recycles) and the traceback record.
-struct CachedCode {
-    EntryName name;
-    const char* file;
-    unsigned line;
-    PyObject* code;
-};
-constexpr int code_cache_capacity = 512;
-CachedCode code_cache[code_cache_capacity];
-int code_cache_size = 0;
-
-bool same_entry(const CachedCode& cached, const EntryName& name, const std::source_location& where) noexcept {
+bool same_entry(const TracebackCodes::Code& cached, const EntryName& name, const std::source_location& where) noexcept {
     return cached.line == where.line() && cached.name.owner == name.owner && cached.name.member == name.member &&
            cached.name.detail == name.detail && std::strcmp(cached.file, where.file_name()) == 0;
 }
 
 // New reference to the code object of the entry, or nullptr with an exception set.
 PyObject* entry_code(const EntryName& name, const std::source_location& where) noexcept {
-    for (int k = 0; k < code_cache_size; ++k)
-        if (same_entry(code_cache[k], name, where)) return new_ref(code_cache[k].code);
+    TracebackCodes& cache = module_state.traceback_codes;
+    for (int k = 0; k < cache.size; ++k)
+        if (same_entry(cache.codes[k], name, where)) return new_ref(cache.codes[k].code);
     char function[160];
     PyOS_snprintf(function, sizeof(function), "%s.%s%s", name.owner, name.member, name.detail);
     PyObject* code = reinterpret_cast<PyObject*>(PyCode_NewEmpty(where.file_name(), function, static_cast<int>(where.line())));
-    if (code && code_cache_size < code_cache_capacity)
-        code_cache[code_cache_size++] = {name, where.file_name(), where.line(), new_ref(code)};
+    if (code && cache.size < TracebackCodes::capacity)
+        cache.codes[cache.size++] = {name, where.file_name(), where.line(), new_ref(code)};
     return code;
 }
 
 }  // namespace
 
 void add_traceback_entry(const EntryName& name, std::source_location where) noexcept {
-    if (!module_namespace || !PyErr_Occurred()) return;
+    PyObject* globals = module_state.namespace_;
+    if (!globals || !PyErr_Occurred()) return;
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);
     PyObject* code = entry_code(name, where);
     PyFrameObject* frame =
-        code ? PyFrame_New(PyThreadState_Get(), reinterpret_cast<PyCodeObject*>(code), module_namespace, nullptr)
+        code ? PyFrame_New(PyThreadState_Get(), reinterpret_cast<PyCodeObject*>(code), globals, nullptr)
              : nullptr;
     Py_XDECREF(code);
     if (frame) {
@@ -68,7 +58,5 @@ void add_traceback_entry(const EntryName& name, std::source_location where) noex
     PyErr_Clear();  // the entry could not be made: the original exception goes on without it
     PyErr_Restore(type, value, traceback);
 }
-
-void forget_traceback_entries() noexcept { code_cache_size = 0; }
 
 }  // namespace kavlen

@@ -6,7 +6,7 @@
 
 #include <source_location>
 
-#include "core/common.hpp"
+#include "core/classes.hpp"
 
 namespace kavlen {
 
@@ -37,7 +37,32 @@ struct EntryName {
     return -1;
 }
 
-// Drops the cached code objects without releasing them, once their interpreter is gone.
-void forget_traceback_entries() noexcept;
+// The entries of one class's members: "kavlen._kavlen.Vec3.__add__".
+template <ClassId Id>
+struct MemberEntries {
+    static constexpr EntryName entry(const char* member, const char* detail = "") noexcept {
+        return {describe(Id).qualified_name.c_str(), member, detail};
+    }
+
+    // `result`, or, when making it failed (memory), that failure with the member's entry.
+    static PyObject* or_failed(PyObject* result, const char* member, const char* detail = "",
+                               std::source_location where = std::source_location::current()) noexcept {
+        return result ? result : failed(entry(member, detail), where);
+    }
+};
+
+// Each entry's code object, made once and kept in the module state: a traceback then costs
+// a frame (which the code object recycles) and the traceback record.
+struct TracebackCodes {
+    struct Code {
+        EntryName name;
+        const char* file;
+        unsigned line;
+        PyObject* code;
+    };
+    static constexpr int capacity = 512;
+    Code codes[capacity];
+    int size;
+};
 
 }  // namespace kavlen

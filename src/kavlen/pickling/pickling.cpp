@@ -5,16 +5,17 @@
 #include "pickling/pickling.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstddef>
 #include <utility>
 
 #include "core/args.hpp"
 #include "core/convert.hpp"
+#include "core/module_state.hpp"
 #include "core/traceback.hpp"
 #include "pickling/state.hpp"
-#include "strings.hpp"
-#include "transforms/record.hpp"
-#include "vectors/record.hpp"
+#include "records/transform_record.hpp"
+#include "records/vector_record.hpp"
 
 namespace kavlen {
 
@@ -35,8 +36,8 @@ constexpr bool layout_matches_records() {
     using Vector = VectorRecord<F, N>;
     using Iterator = IteratorRecord<F, N>;
     constexpr FieldKind component = F == Family::Float ? FieldKind::Float : FieldKind::Int;
-    const StateLayout& vector = state_layouts[static_cast<int>(vector_class_id(F, N))];
-    const StateLayout& iterator = state_layouts[static_cast<int>(iterator_class_id(F, N))];
+    const StateLayout& vector = state_layouts[index_of(vector_class_id(F, N))];
+    const StateLayout& iterator = state_layouts[index_of(iterator_class_id(F, N))];
     return offsetof(Vector, c) == sizeof(PyObject) && end_of(vector, component) == sizeof(Vector) &&
            offsetof(Iterator, c) == sizeof(PyObject) && end_of(iterator, component) == offsetof(Iterator, index) &&
            end_of(iterator, FieldKind::Position) == offsetof(Iterator, index) + sizeof(int16_t);
@@ -50,14 +51,15 @@ static_assert(layout_matches_records<Family::Float, 2>() && layout_matches_recor
 template <int N>
 constexpr bool layout_matches_transform_record() {
     using Record = TransformRecord<N>;
-    const StateLayout& layout = state_layouts[static_cast<int>(transform_class_id(N))];
+    const StateLayout& layout = state_layouts[index_of(transform_class_id(N))];
     return offsetof(Record, row) == sizeof(PyObject) && end_of(layout, FieldKind::Float) == sizeof(Record) &&
            layout.fields[0].offset == offsetof(Record, row[N][0]);
 }
 static_assert(layout_matches_transform_record<2>() && layout_matches_transform_record<3>());
 
 const StateLayout& layout_of(int id) noexcept { return state_layouts[id]; }
-const PickleLayout& pickle_layout_of(int id) noexcept { return pickle_layouts[class_descriptions[id].pickle_layout]; }
+const PickleLayout& pickle_layout_of(int id) noexcept { return pickle_layouts[layout_of(id).pickle_layout]; }
+ClassConstants& constants_of(int id) noexcept { return module_state.classes[id]; }
 
 template <class T>
 T& field_at(PyObject* self, StateField field) noexcept {
@@ -121,7 +123,7 @@ EntryName method_entry(int id, const char* method) noexcept {
     return {class_descriptions[id].qualified_name.c_str(), method};
 }
 EntryName function_entry(int id, const char* detail = "") noexcept {
-    return {"kavlen._kavlen", class_descriptions[id].unpickle_name.c_str(), detail};
+    return {module_name.data(), class_descriptions[id].unpickle_name.c_str(), detail};
 }
 
 // Writes the fields of `self` (an instance of class `id`) from `state`, None or an exact tuple,
@@ -145,17 +147,13 @@ bool set_state(PyObject* self, int id, PyObject* state) noexcept {
 
 // ---- __reduce__ ----
 
-// The last lookup of each class's reconstruction function in the module namespace, valid while
-// the namespace's version tag is unchanged: any store into or deletion from the namespace bumps
-// the tag, so a rebound or deleted function is seen on the next call.
-struct FunctionLookup {
-    uint64_t namespace_version = 0;  // no dict has version 0, so the first call looks up
-    PyObject* found = nullptr;       // borrowed from the namespace; null when the name was absent
-};
-FunctionLookup function_lookups[class_count];
+// The last lookup of each class's reconstruction function is kept with the module namespace's
+// version tag: any store into or deletion from the namespace bumps the tag, so a rebound or
+// deleted function is seen on the next call.
 
 [[gnu::cold, gnu::noinline]] PyObject* reconstruction_function_from_builtins(PyObject* name) noexcept {
-    PyObject* found = builtins.builtins_module ? PyObject_GetAttr(builtins.builtins_module, name) : nullptr;
+    PyObject* builtins = module_state.builtins.builtins_module;
+    PyObject* found = builtins ? PyObject_GetAttr(builtins, name) : nullptr;
     if (found) return found;
     if (PyErr_Occurred()) {
         if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return nullptr;
@@ -168,12 +166,13 @@ FunctionLookup function_lookups[class_count];
 // New reference: whatever is bound under the function's name in the module now, else the
 // builtin of that name.
 PyObject* reconstruction_function(int id) noexcept {
-    PyObject* name = strings.unpickle_names[id];
-    if (module_namespace) [[likely]] {
-        FunctionLookup& lookup = function_lookups[id];
-        const uint64_t version = reinterpret_cast<PyDictObject*>(module_namespace)->ma_version_tag;
+    PyObject* name = constants_of(id).unpickle_name;
+    PyObject* namespace_ = module_state.namespace_;
+    if (namespace_) [[likely]] {
+        FunctionLookup& lookup = constants_of(id).reconstruction;
+        const uint64_t version = reinterpret_cast<PyDictObject*>(namespace_)->ma_version_tag;
         if (lookup.namespace_version != version) [[unlikely]] {
-            PyObject* found = PyDict_GetItemWithError(module_namespace, name);
+            PyObject* found = PyDict_GetItemWithError(namespace_, name);
             if (!found && PyErr_Occurred()) return nullptr;
             lookup = {version, found};
         }
@@ -213,7 +212,7 @@ PyObject* reduction(PyObject* self, int id) noexcept {
         Py_DECREF(state);
         return nullptr;
     }
-    PyObject* written_checksum = PyTuple_GET_ITEM(constants.checksum_triples[class_descriptions[id].pickle_layout], 0);
+    PyObject* written_checksum = PyTuple_GET_ITEM(constants_of(id).accepted_checksums, 0);
     PyObject* arguments = PyTuple_New(3);
     if (!arguments) {
         Py_DECREF(function);
@@ -265,21 +264,21 @@ PyMethodDef setstate_definition = {"__setstate__",
 // `from pickle import PickleError`, looked up anew each time: a refused checksum is rare, and
 // whatever `pickle` holds at that moment is what gets raised. New reference.
 [[gnu::cold]] PyObject* import_pickle_error() noexcept {
-    PyObject* from_list = PyTuple_Pack(1, strings.PickleError);
+    PyObject* from_list = PyTuple_Pack(1, module_state.names.PickleError);
     if (!from_list) return nullptr;
-    PyObject* pickle = PyImport_ImportModuleLevelObject(strings.pickle, nullptr, nullptr, from_list, 0);
+    PyObject* pickle = PyImport_ImportModuleLevelObject(module_state.names.pickle, nullptr, nullptr, from_list, 0);
     Py_DECREF(from_list);
     if (!pickle) return nullptr;
-    PyObject* error_class = PyObject_GetAttr(pickle, strings.PickleError);
+    PyObject* error_class = PyObject_GetAttr(pickle, module_state.names.PickleError);
     Py_DECREF(pickle);
     if (error_class || !PyErr_ExceptionMatches(PyExc_AttributeError)) return error_class;
     // As an import statement does: a submodule of that name serves when the attribute is missing.
     PyErr_Clear();
-    PyObject* submodule_name = PyUnicode_FromFormat("%U.%U", strings.pickle, strings.PickleError);
+    PyObject* submodule_name = PyUnicode_FromFormat("%U.%U", module_state.names.pickle, module_state.names.PickleError);
     if (!submodule_name) return nullptr;
     error_class = PyImport_GetModule(submodule_name);
     Py_DECREF(submodule_name);
-    if (!error_class && !PyErr_Occurred()) PyErr_Format(PyExc_ImportError, "cannot import name %S", strings.PickleError);
+    if (!error_class && !PyErr_Occurred()) PyErr_Format(PyExc_ImportError, "cannot import name %S", module_state.names.PickleError);
     return error_class;
 }
 
@@ -308,7 +307,7 @@ PyMethodDef setstate_definition = {"__setstate__",
     PyObject* error_class = import_pickle_error();
     if (!error_class) return nullptr;
     PyObject* given = PyLong_FromLongLong(checksum);
-    PyObject* message = given ? PyUnicode_Format(strings.checksum_mismatch[class_descriptions[id].pickle_layout], given)
+    PyObject* message = given ? PyUnicode_Format(constants_of(id).checksum_mismatch, given)
                               : nullptr;
     Py_XDECREF(given);
     if (message) raise_with_message(error_class, message);
@@ -321,7 +320,7 @@ PyMethodDef setstate_definition = {"__setstate__",
 // host's TypeError. Classes cannot be subclassed, so that call cannot succeed; should it
 // ever, its result is refused rather than written into as if it were an instance of the class.
 [[gnu::cold, gnu::noinline]] PyObject* new_instance_of_other_type(PyTypeObject* cls, PyObject* requested) noexcept {
-    PyObject* dunder_new = PyObject_GetAttr(reinterpret_cast<PyObject*>(cls), strings.dunder_new);
+    PyObject* dunder_new = PyObject_GetAttr(reinterpret_cast<PyObject*>(cls), module_state.names.dunder_new);
     if (!dunder_new) return nullptr;
     PyObject* made = PyObject_CallOneArg(dunder_new, requested);
     Py_DECREF(dunder_new);
@@ -336,7 +335,7 @@ PyMethodDef setstate_definition = {"__setstate__",
 PyObject* new_instance(int id, PyObject* requested) noexcept {
     PyTypeObject* cls = &class_types[id];
     if (requested != reinterpret_cast<PyObject*>(cls)) [[unlikely]] return new_instance_of_other_type(cls, requested);
-    return cls->tp_new(cls, constants.empty_tuple, nullptr);
+    return cls->tp_new(cls, module_state.constants.empty_tuple, nullptr);
 }
 
 bool is_accepted(const PickleLayout& layout, int64_t checksum) noexcept {
@@ -417,8 +416,9 @@ bool add_method(PyTypeObject* type, PyObject* name, PyMethodDef* definition) noe
 bool install_pickling(ClassId id) noexcept {
     const int index = static_cast<int>(id);
     PyTypeObject* type = &class_types[index];
-    if (!type->tp_dict || !layout_fits(index, *type) || !add_method(type, strings.reduce, &reduce_definition) ||
-        !add_method(type, strings.setstate, &setstate_definition)) {
+    const Names& names = module_state.names;
+    if (!type->tp_dict || !layout_fits(index, *type) || !add_method(type, names.reduce, &reduce_definition) ||
+        !add_method(type, names.setstate, &setstate_definition)) {
         if (!PyErr_Occurred()) PyErr_Format(PyExc_RuntimeError, "Unable to initialize pickling for %.200s", type->tp_name);
         return false;
     }
@@ -426,11 +426,48 @@ bool install_pickling(ClassId id) noexcept {
     return true;
 }
 
+bool create_pickling_constants() noexcept {
+    for (int t = 0; t < pickle_layout_count; ++t) {
+        const PickleLayout& layout = pickle_layouts[t];
+        const long* c = layout.checksums;
+        // One tuple and one text per layout, whichever class of it an earlier, failed import
+        // gave them to.
+        PyObject *checksums = nullptr, *mismatch = nullptr;
+        for (int id = 0; id < class_count && !checksums; ++id) {
+            if (layout_of(id).pickle_layout == t && constants_of(id).accepted_checksums) {
+                checksums = new_ref(constants_of(id).accepted_checksums);
+                mismatch = new_ref(constants_of(id).checksum_mismatch);
+            }
+        }
+        if (!checksums) {
+            // Stays a format: the checksum given is filled in when the error is raised.
+            char text[160];
+            std::snprintf(text, sizeof(text), "Incompatible checksums (0x%%x vs (0x%07lx, 0x%07lx, 0x%07lx) = (%.*s))",
+                          c[0], c[1], c[2], static_cast<int>(layout.fields.size()), layout.fields.data());
+            checksums = Py_BuildValue("(lll)", c[0], c[1], c[2]);
+            mismatch = checksums ? PyUnicode_FromString(text) : nullptr;
+            if (!mismatch) {
+                Py_XDECREF(checksums);
+                return false;
+            }
+        }
+        for (int id = 0; id < class_count; ++id) {
+            ClassConstants& own = constants_of(id);
+            if (layout_of(id).pickle_layout != t || own.accepted_checksums) continue;
+            own.accepted_checksums = new_ref(checksums);
+            own.checksum_mismatch = new_ref(mismatch);
+        }
+        Py_DECREF(checksums);
+        Py_DECREF(mismatch);
+    }
+    return true;
+}
+
 bool bind_reconstruction_function(ClassId id) noexcept {
     const int index = static_cast<int>(id);
-    PyObject* function = PyCMethod_New(&reconstruction_definitions[index], nullptr, strings.module_name, nullptr);
+    PyObject* function = PyCMethod_New(&reconstruction_definitions[index], nullptr, module_state.names.module_name, nullptr);
     if (!function) return false;
-    const int stored = PyDict_SetItem(module_namespace, strings.unpickle_names[index], function);
+    const int stored = PyDict_SetItem(module_state.namespace_, constants_of(index).unpickle_name, function);
     Py_DECREF(function);
     return stored == 0;
 }

@@ -6,6 +6,10 @@
 
 namespace kavlen {
 
+// The checksums each class accepts and the text that refuses others, shared by the classes
+// of one field layout; false with an exception set.
+bool create_pickling_constants() noexcept;
+
 // Puts __reduce__ and __setstate__ into the dict of a readied class; false with an exception set.
 bool install_pickling(ClassId id) noexcept;
 

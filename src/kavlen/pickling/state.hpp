@@ -1,12 +1,13 @@
 // Where each field of a class lives, and the order in which its pickled state lists the fields.
-// Both follow from the class descriptions: the declared fields from the kind, family and size,
-// the state order from the names of the class's pickle layout.
+// Both follow from the class table: the declared fields from the kind, family and size; the
+// state order, and with it the class's pickle layout, from the fields' names.
 #pragma once
 
 #include <array>
 #include <string_view>
 
 #include "core/classes.hpp"
+#include "pickling/layouts.hpp"
 
 namespace kavlen {
 
@@ -30,10 +31,11 @@ struct StateField {
 
 inline constexpr int max_state_fields = 12;  // Transform3D
 
-// The fields of a class in state order.
+// The fields of a class in state order, and the stored layout they make.
 struct StateLayout {
     int count = 0;
     StateField fields[max_state_fields] = {};
+    int pickle_layout = -1;  // index into pickle_layouts
 };
 
 struct DeclaredField {
@@ -81,23 +83,33 @@ constexpr DeclaredFields declared_fields(const ClassDescription& c) {
     return declared;
 }
 
-// Maps the layout's field names, in the order a state lists them, to the declared fields.
-constexpr StateLayout state_layout(const ClassDescription& c) {
-    const DeclaredFields declared = declared_fields(c);
+// The declared fields in the order of a stored layout's names, when the layout names exactly
+// the declared fields in ascending order; else a layout of no fields.
+constexpr StateLayout fields_in_layout_order(const DeclaredFields& declared, int pickle_layout) {
     StateLayout layout;
-    std::string_view names = pickle_layouts[c.pickle_layout].fields, previous;
+    std::string_view names = pickle_layouts[pickle_layout].fields, previous;
     while (!names.empty()) {
         const std::size_t comma = names.find(", ");
         const std::string_view name = names.substr(0, comma);
         names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 2);
-        if (!(previous < name)) throw "a state lists its fields in ascending name order";
         const int k = declared.find(name);
-        if (k < 0) throw "a state names only fields the class declares";
+        if (!(previous < name) || k < 0) return {};
         layout.fields[layout.count++] = declared.fields[k].field;
         previous = name;
     }
-    if (layout.count != declared.count) throw "a state holds every field of the class";
+    if (layout.count != declared.count) return {};
+    layout.pickle_layout = pickle_layout;
     return layout;
+}
+
+// The class's fields in state order: those of the stored layout that names them.
+constexpr StateLayout state_layout(const ClassDescription& c) {
+    const DeclaredFields declared = declared_fields(c);
+    for (int t = 0; t < pickle_layout_count; ++t) {
+        const StateLayout layout = fields_in_layout_order(declared, t);
+        if (layout.pickle_layout >= 0) return layout;
+    }
+    throw "every class's fields make a stored layout";
 }
 
 inline constexpr auto state_layouts = [] {

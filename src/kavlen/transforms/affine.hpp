@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "transforms/record.hpp"
+#include "records/transform_record.hpp"
 
 namespace kavlen {
 
@@ -63,18 +63,6 @@ void invert(const Rows<N>& __restrict t, Rows<N>& __restrict out) noexcept {
         py_float sum = t[N][0] * out[0][j];
         for (int k = 1; k < N; ++k) sum += t[N][k] * out[k][j];
         out[N][j] = -sum;
-    }
-}
-
-// v * t: v relative to t's origin, measured along each axis of t as a dot product.
-template <int N>
-void project(const Rows<N>& __restrict t, const py_float (&__restrict v)[N], py_float (&__restrict out)[N]) noexcept {
-    py_float d[N];
-    for (int k = 0; k < N; ++k) d[k] = v[k] - t[N][k];
-    for (int i = 0; i < N; ++i) {
-        py_float sum = d[0] * t[i][0];
-        for (int k = 1; k < N; ++k) sum += d[k] * t[i][k];
-        out[i] = sum;
     }
 }
 

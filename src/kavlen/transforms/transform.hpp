@@ -1,7 +1,7 @@
 // The transform class template: every slot, method and property that Transform2D and
-// Transform3D share, over the dimension. A class unit supplies its traits: message texts, the
-// adjugate and determinant of its linear part, `rotating` and the rotation edits, any
-// properties of its own, and the flags that mark where the two classes deliberately differ.
+// Transform3D share, over the dimension. A class unit supplies its traits: its constructor's
+// texts, the adjugate and determinant of its linear part, `rotating` and the rotation edits,
+// any properties of its own, and the flags that mark where the two classes deliberately differ.
 #pragma once
 
 #include <algorithm>
@@ -14,8 +14,10 @@
 #include "core/errors.hpp"
 #include "core/float_repr.hpp"
 #include "core/hashing.hpp"
+#include "core/module_state.hpp"
 #include "core/traceback.hpp"
-#include "strings.hpp"
+#include "core/value_slots.hpp"
+#include "records/transform_record.hpp"
 #include "transforms/affine.hpp"
 
 namespace kavlen {
@@ -24,7 +26,7 @@ template <int N>
 struct TransformTraits;  // each class unit specialises this
 
 template <int N>
-class Transform : public TransformClass<N> {
+class Transform : public TransformClass<N>, public MemberEntries<transform_class_id(N)> {
 public:
     using Base = TransformClass<N>;
     using Traits = TransformTraits<N>;
@@ -34,22 +36,25 @@ public:
     using Base::is_exact;
     using Base::record;
     using Base::type;
+    using MemberEntries<Base::id>::entry;
+    using MemberEntries<Base::id>::or_failed;
 
-    // Fills in the class object before it is readied (once: a retried import finds it ready).
-    static PyTypeObject* setup() noexcept {
+    // Fills in the class object before it is readied (once: a retried import finds it ready)
+    // and makes its texts.
+    static PyTypeObject* prepare() noexcept {
         PyTypeObject& t = type;
         if (ValueClassSlots<Transform>::fill(t)) t.tp_call = &tp_call;
-        return &t;
+        ClassConstants& own = class_constants(Base::id);
+        for (int k = 0; k < field_count; ++k)
+            if (!create_text(own.init[k], Traits::init_texts[k])) return nullptr;
+        return create_text(own.operand, call_text.c_str()) ? &t : nullptr;
     }
 
-    // The traceback entry of a failing member: "kavlen._kavlen.Transform2D.__call__".
-    static constexpr EntryName entry(const char* member, const char* detail = "") noexcept {
-        return {describe(Base::id).qualified_name.c_str(), member, detail};
-    }
-
-    // The only failure left once the arguments are accepted: making the result (memory).
-    static PyObject* or_failed(PyObject* result, const char* member, const char* detail = "") noexcept {
-        return result ? result : failed(entry(member, detail));
+    // Once every class is registered: the static constructors become static methods.
+    static bool completed(PyTypeObject* t) noexcept {
+        const Names& names = module_state.names;
+        return make_static_method(t, names.translating) && make_static_method(t, names.rotating) &&
+               make_static_method(t, names.scaling);
     }
 
     // ---- what the class units build on ----
@@ -98,13 +103,13 @@ public:
     // tests its operand, so whatever the lookups find, no record is read through a wrong type;
     // a failure of either call leaves self as it was. New reference to self.
     static PyObject* rotate_by_name(PyObject* self, PyObject* const* rotating_args, Py_ssize_t count) noexcept {
-        PyObject* rotating = PyObject_GetAttr(reinterpret_cast<PyObject*>(&type), strings.rotating);
+        PyObject* rotating = PyObject_GetAttr(reinterpret_cast<PyObject*>(&type), module_state.names.rotating);
         if (!rotating) return nullptr;
         PyObject* rotation = PyObject_Vectorcall(rotating, rotating_args, count, nullptr);
         Py_DECREF(rotating);
         if (!rotation) return nullptr;
         PyObject* const compose_args[] = {self, rotation};
-        PyObject* composed = PyObject_VectorcallMethod(strings.imatmul, compose_args, 2, nullptr);
+        PyObject* composed = PyObject_VectorcallMethod(module_state.names.imatmul, compose_args, 2, nullptr);
         Py_DECREF(rotation);
         if (!composed) return nullptr;
         Py_DECREF(composed);
@@ -129,8 +134,8 @@ public:
     }
 
 private:
-    static constexpr ArgKind point_kind = N == 2 ? ArgKind::Vec2 : ArgKind::Vec3;
-    static constexpr ArgKind transform_kind = N == 2 ? ArgKind::Transform2D : ArgKind::Transform3D;
+    static constexpr ArgKind point_kind = kind_of(Point::id);
+    static constexpr ArgKind transform_kind = kind_of(Base::id);
 
     static void set_identity(Rows<N>& rows) noexcept {
         for (int i = 0; i <= N; ++i)
@@ -142,20 +147,18 @@ private:
     // p0 decides: N*(N+1) numbers, N axes and an origin, a transform to copy, or nothing.
     enum FormIndex { Numbers, Axes, Copy, Identity };
 
-    static constexpr Form<field_count> forms[] = {
-        [] {
-            Form<field_count> numbers;
-            std::fill_n(numbers.kinds, field_count, ArgKind::Number);
-            return numbers;
-        }(),
-        [] {
-            Form<field_count> axes;
-            std::fill_n(axes.kinds, N + 1, point_kind);
-            return axes;
-        }(),
-        {{transform_kind}},
-        {},
-    };
+    static constexpr std::array<Form<field_count>, 4> forms = [] {
+        std::array<Form<field_count>, 4> table{};
+        std::fill_n(table[Numbers].kinds, field_count, number_argument);
+        std::fill_n(table[Axes].kinds, N + 1, point_kind);
+        table[Copy] = {transform_kind};
+        return table;
+    }();
+    static_assert(texts_match_forms(forms, Family::Float, Traits::init_texts));
+
+    // __call__ takes a point to map or a transform to compose.
+    static constexpr FixedText<96> call_text{"The 2th parameter expected ", describe(Point::id).name.view(), " | ",
+                                             describe(Base::id).name.view(), ", got "};
 
     // Every position is matched before any number is converted, and the fields are written only
     // after every conversion succeeded.
@@ -167,7 +170,7 @@ private:
             if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
         }
         ArgKind kinds[field_count];
-        switch (match_form(forms, args, nargs, Family::Float, Traits::init_texts(), kinds)) {
+        switch (match_form(forms, args, nargs, Family::Float, class_constants(Base::id).init, kinds)) {
             case Numbers: {
                 py_float values[field_count];
                 for (int k = 0; k < field_count; ++k) {
@@ -246,7 +249,7 @@ private:
             return failed(entry("__call__"));
         if (Point::is_exact(p0)) return or_failed(mapped_point(self, p0), "__call__");
         if (is_exact(p0)) return or_failed(composed(self, p0), "__call__");
-        overload_error(Traits::call_text(), p0);
+        overload_error(class_constants(Base::id).operand, p0);
         return failed(entry("__call__"));
     }
 
@@ -302,7 +305,8 @@ private:
 
     // One line per row: "⎡X: (xx, xy)", "⎢Y: (...)", ..., "⎣O: (ox, oy)".
     static PyObject* tp_repr(PyObject* self) noexcept {
-        PyObject* const labels[] = {strings.transform_x, strings.transform_y, strings.transform_z};
+        const Texts& texts = module_state.texts;
+        PyObject* const labels[] = {texts.transform_x, texts.transform_y, texts.transform_z};
         char text[(N + 1) * (16 + N * 26) + 8];
         char* end = text;
         const auto append = [&end](PyObject* piece) {  // the pieces are ASCII or cached UTF-8
@@ -312,13 +316,13 @@ private:
             return utf8 != nullptr;
         };
         for (int i = 0; i <= N; ++i) {
-            if (!append(i < N ? labels[i] : strings.transform_o)) return failed(entry("__repr__"));
+            if (!append(i < N ? labels[i] : texts.transform_o)) return failed(entry("__repr__"));
             for (int k = 0; k < N; ++k) {
-                if (k && !append(strings.comma)) return failed(entry("__repr__"));
+                if (k && !append(texts.comma)) return failed(entry("__repr__"));
                 end = write_float_repr(end, static_cast<double>(record(self)->row[i][k]));
             }
         }
-        if (!append(strings.close)) return failed(entry("__repr__"));
+        if (!append(texts.close)) return failed(entry("__repr__"));
         return or_failed(PyUnicode_FromStringAndSize(text, end - text), "__repr__");
     }
 
@@ -340,7 +344,7 @@ private:
     [[gnu::cold, gnu::noinline]] static void row_index_error(int64_t index) noexcept {
         PyObject* key = PyLong_FromLongLong(index);
         if (!key) return;
-        PyErr_SetObject(builtins.index_error, key);
+        PyErr_SetObject(module_state.builtins.index_error, key);
         Py_DECREF(key);
     }
 
@@ -427,13 +431,13 @@ private:
     static PyObject* translated(PyObject* self, PyObject* translation) noexcept {
         if (!is_point(translation, "translation")) return nullptr;
         PyObject* const args[] = {translation};
-        return or_failed(edited_copy(self, strings.translate_ip, args), "translated");
+        return or_failed(edited_copy(self, module_state.names.translate_ip, args), "translated");
     }
 
     static PyObject* scaled(PyObject* self, PyObject* scale) noexcept {
         if (!is_point(scale, "scale")) return nullptr;
         PyObject* const args[] = {scale};
-        return or_failed(edited_copy(self, strings.scale_ip, args), "scaled");
+        return or_failed(edited_copy(self, module_state.names.scale_ip, args), "scaled");
     }
 
     // ---- tables ----
@@ -482,6 +486,12 @@ private:
     }
 
     static inline auto properties = make_properties();
+};
+
+template <ClassId Id>
+struct ClassUnit<Id, ClassKind::Transform> {
+    using Class = Transform<describe(Id).size>;
+    static constexpr ClassRegistration registration{&Class::prepare, nullptr, &Class::completed};
 };
 
 }  // namespace kavlen

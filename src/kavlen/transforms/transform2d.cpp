@@ -9,8 +9,14 @@ template <>
 struct TransformTraits<2> {
     using Class = Transform<2>;
 
-    static PyObject* const* init_texts() noexcept { return strings.init_transform2d; }
-    static PyObject* call_text() noexcept { return strings.call_transform2d; }
+    static constexpr const char* init_texts[] = {
+        "The 2th parameter expected float | int | Vec2 | Transform2D | None, got ",
+        "The 3th parameter expected float | int | Vec2 | None, got ",
+        "The 4th parameter expected float | int | Vec2 | None, got ",
+        "The 5th parameter expected float | int | None, got ",
+        "The 6th parameter expected float | int | None, got ",
+        "The 7th parameter expected float | int | None, got ",
+    };
 
     // Where the two dimensions part on purpose (stored programs rely on each):
     // translate_ip and translating place the origin where they are told (3D adds to it);
@@ -99,7 +105,7 @@ PyObject* Traits2D::rotate_ip(PyObject* self, PyObject* rotation) noexcept {
 PyObject* Traits2D::rotated(PyObject* self, PyObject* rotation) noexcept {
     PyObject* const angle[] = {Class::angle_argument(rotation)};
     if (!angle[0]) return failed(Class::entry("rotated"));
-    PyObject* result = Class::edited_copy(self, strings.rotate_ip, angle);
+    PyObject* result = Class::edited_copy(self, module_state.names.rotate_ip, angle);
     Py_DECREF(angle[0]);
     return Class::or_failed(result, "rotated");
 }
@@ -146,7 +152,6 @@ int Traits2D::set_scale(PyObject* self, PyObject* value, void*) noexcept {
     return 0;
 }
 
-template <>
-PyTypeObject* setup_class<ClassId::Transform2D>() noexcept { return Transform<2>::setup(); }
+template const ClassRegistration& registration<transform_class_id(2)>() noexcept;
 
 }  // namespace kavlen

@@ -9,8 +9,20 @@ template <>
 struct TransformTraits<3> {
     using Class = Transform<3>;
 
-    static PyObject* const* init_texts() noexcept { return strings.init_transform3d; }
-    static PyObject* call_text() noexcept { return strings.call_transform3d; }
+    static constexpr const char* init_texts[] = {
+        "The 2th parameter expected float | int | Vec3 | Transform3D | None, got ",
+        "The 3th parameter expected float | int | Vec3 | None, got ",
+        "The 4th parameter expected float | int | Vec3 | None, got ",
+        "The 5th parameter expected float | int | Vec3 | None, got ",
+        "The 6th parameter expected float | int | None, got ",
+        "The 7th parameter expected float | int | None, got ",
+        "The 8th parameter expected float | int | None, got ",
+        "The 9th parameter expected float | int | None, got ",
+        "The 10th parameter expected float | int | None, got ",
+        "The 11th parameter expected float | int | None, got ",
+        "The 12th parameter expected float | int | None, got ",
+        "The 13th parameter expected float | int | None, got ",
+    };
 
     // Where the two dimensions part on purpose (stored programs rely on each):
     // translate_ip adds to the origin, so translating turns a -0.0 into +0.0 (2D sets it);
@@ -124,12 +136,11 @@ PyObject* Traits3D::rotate_ip(PyObject* self, PyObject* const* args, Py_ssize_t 
 PyObject* Traits3D::rotated(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
     PyObject* arguments[2];
     if (!rotation_arguments("rotated", args, nargs, kwnames, arguments)) return nullptr;
-    PyObject* result = Class::edited_copy(self, strings.rotate_ip, arguments);
+    PyObject* result = Class::edited_copy(self, module_state.names.rotate_ip, arguments);
     Py_DECREF(arguments[1]);
     return Class::or_failed(result, "rotated");
 }
 
-template <>
-PyTypeObject* setup_class<ClassId::Transform3D>() noexcept { return Transform<3>::setup(); }
+template const ClassRegistration& registration<transform_class_id(3)>() noexcept;
 
 }  // namespace kavlen

@@ -5,22 +5,16 @@
 
 #include "core/errors.hpp"
 #include "core/traceback.hpp"
-#include "vectors/record.hpp"
+#include "records/vector_record.hpp"
 
 namespace kavlen {
 
 inline constexpr const char* component_names[] = {"x", "y", "z", "w"};
 
 // A failing read or write shows as "kavlen._kavlen.Vec3.x.__get__" (or "__set__").
-template <ClassId Id, int K>
-constexpr EntryName component_entry(const char* accessor) noexcept {
-    return {describe(Id).qualified_name.c_str(), component_names[K], accessor};
-}
-
 template <ClassId Id, class Record, int K>
 PyObject* get_component(PyObject* self, void*) noexcept {
-    PyObject* value = to_py(reinterpret_cast<Record*>(self)->c[K]);
-    return value ? value : failed(component_entry<Id, K>(".__get__"));
+    return MemberEntries<Id>::or_failed(to_py(reinterpret_cast<Record*>(self)->c[K]), component_names[K], ".__get__");
 }
 
 // On a failed conversion the component keeps its value.
@@ -28,7 +22,7 @@ template <ClassId Id, class Record, Family F, int K>
 int set_component(PyObject* self, PyObject* value, void*) noexcept {
     if (!value) [[unlikely]] return property_delete_error();
     const auto converted = assigned_from<F>(value);
-    if (!converted) [[unlikely]] return failed_status(component_entry<Id, K>(".__set__"));
+    if (!converted) [[unlikely]] return failed_status(MemberEntries<Id>::entry(component_names[K], ".__set__"));
     reinterpret_cast<Record*>(self)->c[K] = *converted;
     return 0;
 }

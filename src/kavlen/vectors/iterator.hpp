@@ -2,14 +2,15 @@
 #pragma once
 
 #include "core/args.hpp"
+#include "core/class_setup.hpp"
+#include "core/module_state.hpp"
 #include "core/traceback.hpp"
-#include "strings.hpp"
 #include "vectors/components.hpp"
 
 namespace kavlen {
 
 template <Family F, int N>
-class Iterator : public IteratorClass<F, N> {
+class Iterator : public IteratorClass<F, N>, public MemberEntries<iterator_class_id(F, N)> {
 public:
     using Base = IteratorClass<F, N>;
     using Record = IteratorRecord<F, N>;
@@ -23,7 +24,8 @@ public:
         return reinterpret_cast<PyObject*>(it);
     }
 
-    static PyTypeObject* setup() noexcept {
+    // Fills in the class object before it is readied (once: a retried import finds it ready).
+    static PyTypeObject* prepare() noexcept {
         PyTypeObject& t = type;
         if (t.tp_flags & Py_TPFLAGS_READY) return &t;  // a retried import finds it ready
         setup_final_class<Base>(t, Base::id);
@@ -41,8 +43,7 @@ private:
         const int index = it->index;
         if (index < 0 || index >= N) return nullptr;
         it->index = static_cast<int16_t>(index + 1);
-        PyObject* value = to_py(it->c[index]);
-        return value ? value : failed({describe(Base::id).qualified_name.c_str(), "__next__"});
+        return Iterator::or_failed(to_py(it->c[index]), "__next__");
     }
 
     // The method form raises StopIteration itself; the slot just returns nothing.
@@ -56,7 +57,7 @@ private:
 
     static PyObject* length_hint(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
         if (!parse_arguments(length_hint_signature, args, nargs, kwnames, nullptr)) return nullptr;
-        return new_ref(constants.small_ints[N]);
+        return new_ref(module_state.constants.small_ints[N]);
     }
 
     static inline PyMethodDef methods[] = {
@@ -74,6 +75,12 @@ private:
     }
 
     static inline auto properties = make_properties();
+};
+
+template <ClassId Id>
+struct ClassUnit<Id, ClassKind::Iterator> {
+    using Class = Iterator<describe(Id).family, describe(Id).size>;
+    static constexpr ClassRegistration registration{&Class::prepare};
 };
 
 }  // namespace kavlen

@@ -11,7 +11,7 @@
 
 #include "core/errors.hpp"
 #include "core/traceback.hpp"
-#include "vectors/record.hpp"
+#include "records/vector_record.hpp"
 
 namespace kavlen {
 
@@ -76,7 +76,7 @@ PyObject* get_swizzle(PyObject* self, void*) noexcept {
     using Scalar = typename Source::Scalar;
     auto* result = Result::allocate();
     if (!result) [[unlikely]]
-        return failed({describe(Source::id).qualified_name.c_str(), swizzle_words<Source::size>[I].name, ".__get__"});
+        return failed(MemberEntries<Source::id>::entry(swizzle_words<Source::size>[I].name, ".__get__"));
     const auto* source = Source::record(self);
     static constexpr Scalar zero = 0, one = 1;
     // Whole 16-byte slots are copied as bytes: exact, and cheaper than x87 80-bit loads and stores.

@@ -1,23 +1,17 @@
-// Vec2: the two-component float vector.
+// Vec2: the two-component float vector, and its iterator.
 #include "vectors/vector.hpp"
 
 namespace kavlen {
 
 template <>
 struct VectorTraits<Family::Float, 2> {
-    static const VectorTexts& texts() noexcept { return strings.vec2; }
-    static constexpr Form<2> forms[] = {
-        {{ArgKind::Number, ArgKind::Number}},
-        {{ArgKind::Number}},
-        {{ArgKind::Vec2i}},
-        {{ArgKind::Vec2}},
-        {},
+    static constexpr const char* init_texts[] = {
+        "The 2th parameter expected float | int | Vec2i | Vec2 | None, got ",
+        "The 3th parameter expected float | int | None, got ",
     };
 };
 
-template <>
-PyTypeObject* setup_class<ClassId::Vec2>() noexcept { return Vector<Family::Float, 2>::setup(); }
-template <>
-PyTypeObject* setup_class<ClassId::Vec2Iterator>() noexcept { return Iterator<Family::Float, 2>::setup(); }
+template const ClassRegistration& registration<vector_class_id(Family::Float, 2)>() noexcept;
+template const ClassRegistration& registration<iterator_class_id(Family::Float, 2)>() noexcept;
 
 }  // namespace kavlen

@@ -1,23 +1,17 @@
-// Vec2i: the two-component integer vector.
+// Vec2i: the two-component integer vector, and its iterator.
 #include "vectors/vector.hpp"
 
 namespace kavlen {
 
 template <>
 struct VectorTraits<Family::Int, 2> {
-    static const VectorTexts& texts() noexcept { return strings.vec2i; }
-    static constexpr Form<2> forms[] = {
-        {{ArgKind::Number, ArgKind::Number}},
-        {{ArgKind::Number}},
-        {{ArgKind::Vec2}},
-        {{ArgKind::Vec2i}},
-        {},
+    static constexpr const char* init_texts[] = {
+        "The 2th parameter expected int | Vec2 | Vec2i | None, got ",
+        "The 3th parameter expected int | None, got ",
     };
 };
 
-template <>
-PyTypeObject* setup_class<ClassId::Vec2i>() noexcept { return Vector<Family::Int, 2>::setup(); }
-template <>
-PyTypeObject* setup_class<ClassId::Vec2iIterator>() noexcept { return Iterator<Family::Int, 2>::setup(); }
+template const ClassRegistration& registration<vector_class_id(Family::Int, 2)>() noexcept;
+template const ClassRegistration& registration<iterator_class_id(Family::Int, 2)>() noexcept;
 
 }  // namespace kavlen

@@ -1,25 +1,18 @@
-// Vec3: the three-component float vector, with the cross product.
+// Vec3: the three-component float vector with the cross product, and its iterator.
 #include "vectors/vector.hpp"
 
 namespace kavlen {
 
 template <>
 struct VectorTraits<Family::Float, 3> {
-    static const VectorTexts& texts() noexcept { return strings.vec3; }
-    static constexpr Form<3> forms[] = {
-        {{ArgKind::Number, ArgKind::Vec2}},
-        {{ArgKind::Number, ArgKind::Number, ArgKind::Number}},
-        {{ArgKind::Number}},
-        {{ArgKind::Vec3i}},
-        {{ArgKind::Vec3}},
-        {{ArgKind::Vec2, ArgKind::Number}},
-        {},
+    static constexpr const char* init_texts[] = {
+        "The 2th parameter expected float | int | Vec3i | Vec3 | Vec2 | None, got ",
+        "The 3th parameter expected Vec2 | float | int | None, got ",
+        "The 4th parameter expected float | int | None, got ",
     };
 };
 
-template <>
-PyTypeObject* setup_class<ClassId::Vec3>() noexcept { return Vector<Family::Float, 3>::setup(); }
-template <>
-PyTypeObject* setup_class<ClassId::Vec3Iterator>() noexcept { return Iterator<Family::Float, 3>::setup(); }
+template const ClassRegistration& registration<vector_class_id(Family::Float, 3)>() noexcept;
+template const ClassRegistration& registration<iterator_class_id(Family::Float, 3)>() noexcept;
 
 }  // namespace kavlen

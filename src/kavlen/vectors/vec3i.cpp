@@ -1,25 +1,18 @@
-// Vec3i: the three-component integer vector, with the cross product.
+// Vec3i: the three-component integer vector with the cross product, and its iterator.
 #include "vectors/vector.hpp"
 
 namespace kavlen {
 
 template <>
 struct VectorTraits<Family::Int, 3> {
-    static const VectorTexts& texts() noexcept { return strings.vec3i; }
-    static constexpr Form<3> forms[] = {
-        {{ArgKind::Number, ArgKind::Vec2i}},
-        {{ArgKind::Number, ArgKind::Number, ArgKind::Number}},
-        {{ArgKind::Number}},
-        {{ArgKind::Vec3}},
-        {{ArgKind::Vec3i}},
-        {{ArgKind::Vec2i, ArgKind::Number}},
-        {},
+    static constexpr const char* init_texts[] = {
+        "The 2th parameter expected int | Vec3 | Vec3i | Vec2i | None, got ",
+        "The 3th parameter expected Vec2i | int | None, got ",
+        "The 4th parameter expected int | None, got ",
     };
 };
 
-template <>
-PyTypeObject* setup_class<ClassId::Vec3i>() noexcept { return Vector<Family::Int, 3>::setup(); }
-template <>
-PyTypeObject* setup_class<ClassId::Vec3iIterator>() noexcept { return Iterator<Family::Int, 3>::setup(); }
+template const ClassRegistration& registration<vector_class_id(Family::Int, 3)>() noexcept;
+template const ClassRegistration& registration<iterator_class_id(Family::Int, 3)>() noexcept;
 
 }  // namespace kavlen

@@ -1,29 +1,19 @@
-// Vec4: the four-component float vector.
+// Vec4: the four-component float vector, and its iterator.
 #include "vectors/vector.hpp"
 
 namespace kavlen {
 
 template <>
 struct VectorTraits<Family::Float, 4> {
-    static const VectorTexts& texts() noexcept { return strings.vec4; }
-    static constexpr Form<4> forms[] = {
-        {{ArgKind::Number, ArgKind::Vec3}},
-        {{ArgKind::Number, ArgKind::Vec2, ArgKind::Number}},
-        {{ArgKind::Number, ArgKind::Number, ArgKind::Vec2}},
-        {{ArgKind::Number, ArgKind::Number, ArgKind::Number, ArgKind::Number}},
-        {{ArgKind::Number}},
-        {{ArgKind::Vec4i}},
-        {{ArgKind::Vec4}},
-        {{ArgKind::Vec2, ArgKind::Vec2}},
-        {{ArgKind::Vec2, ArgKind::Number, ArgKind::Number}},
-        {{ArgKind::Vec3, ArgKind::Number}},
-        {},
+    static constexpr const char* init_texts[] = {
+        "The 2th parameter expected float | int | Vec4i | Vec4 | Vec2 | Vec3 | None, got ",
+        "The 3th parameter expected Vec3 | Vec2 | float | int | None, got ",
+        "The 4th parameter expected Vec2 | float | int | None, got ",
+        "The 5th parameter expected float | int | None, got ",
     };
 };
 
-template <>
-PyTypeObject* setup_class<ClassId::Vec4>() noexcept { return Vector<Family::Float, 4>::setup(); }
-template <>
-PyTypeObject* setup_class<ClassId::Vec4Iterator>() noexcept { return Iterator<Family::Float, 4>::setup(); }
+template const ClassRegistration& registration<vector_class_id(Family::Float, 4)>() noexcept;
+template const ClassRegistration& registration<iterator_class_id(Family::Float, 4)>() noexcept;
 
 }  // namespace kavlen

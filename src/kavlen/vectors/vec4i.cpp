@@ -1,29 +1,19 @@
-// Vec4i: the four-component integer vector.
+// Vec4i: the four-component integer vector, and its iterator.
 #include "vectors/vector.hpp"
 
 namespace kavlen {
 
 template <>
 struct VectorTraits<Family::Int, 4> {
-    static const VectorTexts& texts() noexcept { return strings.vec4i; }
-    static constexpr Form<4> forms[] = {
-        {{ArgKind::Number, ArgKind::Vec3i}},
-        {{ArgKind::Number, ArgKind::Vec2i, ArgKind::Number}},
-        {{ArgKind::Number, ArgKind::Number, ArgKind::Vec2i}},
-        {{ArgKind::Number, ArgKind::Number, ArgKind::Number, ArgKind::Number}},
-        {{ArgKind::Number}},
-        {{ArgKind::Vec4}},
-        {{ArgKind::Vec4i}},
-        {{ArgKind::Vec2i, ArgKind::Vec2i}},
-        {{ArgKind::Vec2i, ArgKind::Number, ArgKind::Number}},
-        {{ArgKind::Vec3i, ArgKind::Number}},
-        {},
+    static constexpr const char* init_texts[] = {
+        "The 2th parameter expected int | Vec4 | Vec4i | Vec2i | Vec3i | None, got ",
+        "The 3th parameter expected Vec3i | Vec2i | int | None, got ",
+        "The 4th parameter expected Vec2i | int | None, got ",
+        "The 5th parameter expected int | None, got ",
     };
 };
 
-template <>
-PyTypeObject* setup_class<ClassId::Vec4i>() noexcept { return Vector<Family::Int, 4>::setup(); }
-template <>
-PyTypeObject* setup_class<ClassId::Vec4iIterator>() noexcept { return Iterator<Family::Int, 4>::setup(); }
+template const ClassRegistration& registration<vector_class_id(Family::Int, 4)>() noexcept;
+template const ClassRegistration& registration<iterator_class_id(Family::Int, 4)>() noexcept;
 
 }  // namespace kavlen

@@ -1,8 +1,8 @@
 // The vector class template: every slot, method and property of the six vector classes,
-// over the component count and the scalar family. A class unit supplies only its traits:
-// message texts and constructor forms. What a class offers beyond the common surface
-// follows from the family and the size: `normalized` for floats, `^` for three components,
-// `* transform` for two and three.
+// over the component count and the scalar family. A class unit supplies only its traits (the
+// texts of its constructor's positions) and instantiates its registration. What a class offers
+// beyond the common surface follows from the family and the size: `normalized` for floats,
+// `^` for three components, `* transform` for two and three.
 #pragma once
 
 #include <algorithm>
@@ -17,21 +17,46 @@
 #include "core/errors.hpp"
 #include "core/float_repr.hpp"
 #include "core/hashing.hpp"
+#include "core/module_state.hpp"
 #include "core/traceback.hpp"
-#include "strings.hpp"
-#include "transforms/projection.hpp"
+#include "core/value_slots.hpp"
 #include "vectors/arithmetic.hpp"
 #include "vectors/components.hpp"
 #include "vectors/iterator.hpp"
+#include "vectors/projection.hpp"
 #include "vectors/swizzle.hpp"
 
 namespace kavlen {
 
+// Each class unit specialises this with `init_texts`: the positional overload text of each
+// position of its constructor, which must name exactly what the forms take there.
 template <Family F, int N>
-struct VectorTraits;  // each class unit specialises this
+struct VectorTraits;
+
+// The constructor's forms follow from the family and the size: every split of the components
+// into numbers and shorter vectors of the family (the whole being a copy), one number for
+// every component, the other family's vector of the same size, and no arguments.
+template <Family F, int N>
+constexpr auto vector_constructor_forms() {
+    constexpr Family other = F == Family::Float ? Family::Int : Family::Float;
+    constexpr int splits = 1 << (N - 1);  // bit k set: a part ends after component k
+    std::array<Form<N>, splits + 3> forms{};
+    for (int cuts = 0; cuts < splits; ++cuts) {
+        int pos = 0, part = 1;
+        for (int k = 0; k < N; ++k, ++part) {
+            if (k < N - 1 && !(cuts >> k & 1)) continue;
+            forms[cuts].kinds[pos++] = part == 1 ? number_argument : kind_of(vector_class_id(F, part));
+            part = 0;
+        }
+    }
+    forms[splits] = {number_argument};
+    forms[splits + 1] = {kind_of(vector_class_id(other, N))};
+    forms[splits + 2] = {};
+    return forms;
+}
 
 template <Family F, int N>
-class Vector : public VectorClass<F, N> {
+class Vector : public VectorClass<F, N>, public MemberEntries<vector_class_id(F, N)> {
 public:
     using Base = VectorClass<F, N>;
     using Traits = VectorTraits<F, N>;
@@ -41,21 +66,54 @@ public:
     using Base::is_exact;
     using Base::record;
     using Base::type;
+    using MemberEntries<Base::id>::entry;
+    using MemberEntries<Base::id>::or_failed;
     static constexpr bool is_float = F == Family::Float;
 
-    // Fills in the class object before it is readied (once: a retried import finds it ready).
-    static PyTypeObject* setup() noexcept {
+    // Fills in the class object before it is readied (once: a retried import finds it ready)
+    // and makes its texts.
+    static PyTypeObject* prepare() noexcept {
         PyTypeObject& t = type;
         if (ValueClassSlots<Vector>::fill(t)) t.tp_iter = &tp_iter;
-        return &t;
+        return create_texts() ? &t : nullptr;
     }
 
-    // The traceback entry of a failing member: "kavlen._kavlen.Vec3.__add__".
-    static constexpr EntryName entry(const char* member, const char* detail = "") noexcept {
-        return {describe(Base::id).qualified_name.c_str(), member, detail};
+    // The only docstrings of the module: on three operators of the vector classes, each
+    // through a slot description of the class's own.
+    static bool readied(PyTypeObject* t) noexcept {
+        return attach_docstring(t, "__matmul__", "Vector dot product", documented_slots[0]) &&
+               (N != 3 || attach_docstring(t, "__xor__", "Vector cross product", documented_slots[1])) &&
+               attach_docstring(t, "__or__", "Equivalent to distance_to()", documented_slots[2]);
     }
 
 private:
+    static inline wrapperbase documented_slots[3];
+
+    // ---- texts ----
+
+    static constexpr std::string_view name = describe(Base::id).name.view();
+    static constexpr std::string_view numbers = is_float ? " | float | int" : " | int";
+    static constexpr FixedText<96> operand_text{"The 2th parameter expected ", name, numbers, ", got "};
+    // * also takes the transform of the vector's dimension.
+    static constexpr FixedText<96> multiply_text = [] {
+        if constexpr (N <= 3)
+            return FixedText<96>{"The 2th parameter expected ", name, numbers, " | ",
+                                 describe(transform_class_id(N)).name.view(), ", got "};
+        else
+            return operand_text;
+    }();
+    static constexpr FixedText<64> index_range_text{name, " index out of range: "};
+
+    static bool create_texts() noexcept {
+        ClassConstants& own = class_constants(Base::id);
+        for (int k = 0; k < N; ++k)
+            if (!create_text(own.init[k], Traits::init_texts[k])) return false;
+        return create_text(own.operand, operand_text.c_str()) && create_text(own.multiply, multiply_text.c_str()) &&
+               create_text(own.index_range, index_range_text.c_str());
+    }
+
+    static const ClassConstants& texts() noexcept { return class_constants(Base::id); }
+
     // ---- allocation ----
 
     static PyObject* make(const Scalar (&c)[N]) noexcept {
@@ -67,8 +125,14 @@ private:
 
     // ---- construction ----
 
+    static constexpr auto forms = vector_constructor_forms<F, N>();
+    static_assert(texts_match_forms(forms, F, Traits::init_texts));
+
+    // A vector part of a form, when it is of class (G, M): its components, converted to this
+    // family, into `out`; the number given, or 0 when it is not of that class.
     template <Family G, int M>
-    static int copy_part(Scalar* out, int room, PyObject* o) noexcept {
+    static int copy_part(ArgKind kind, PyObject* o, Scalar* out, int room) noexcept {
+        if (kind != kind_of(vector_class_id(G, M))) return 0;
         const auto* source = VectorClass<G, M>::record(o);
         const int count = M < room ? M : room;  // forms never overfill; this keeps the bound visible
         for (int k = 0; k < count; ++k) out[k] = convert_scalar<Scalar>(source->c[k]);
@@ -76,22 +140,20 @@ private:
     }
 
     // Writes a constructor argument into `out`; returns the number of components it gave, or -1.
+    // The vectors a form takes: this family's up to this size, the other family's of this size.
     static int read_argument(ArgKind kind, PyObject* o, Scalar* out, int room) noexcept {
-        switch (kind) {
-            case ArgKind::Number: {
-                const auto value = number_from<F>(o);
-                if (!value) return -1;
-                *out = *value;
-                return 1;
-            }
-            case ArgKind::Vec2: return copy_part<Family::Float, 2>(out, room, o);
-            case ArgKind::Vec3: return copy_part<Family::Float, 3>(out, room, o);
-            case ArgKind::Vec4: return copy_part<Family::Float, 4>(out, room, o);
-            case ArgKind::Vec2i: return copy_part<Family::Int, 2>(out, room, o);
-            case ArgKind::Vec3i: return copy_part<Family::Int, 3>(out, room, o);
-            case ArgKind::Vec4i: return copy_part<Family::Int, 4>(out, room, o);
-            default: return 0;
+        if (kind == number_argument) {
+            const auto value = number_from<F>(o);
+            if (!value) return -1;
+            *out = *value;
+            return 1;
         }
+        constexpr Family other = is_float ? Family::Int : Family::Float;
+        return [&]<int... M>(std::integer_sequence<int, M...>) {
+            int given = 0;
+            ((given = copy_part<F, M + 2>(kind, o, out, room)) || ...);
+            return given ? given : copy_part<other, N>(kind, o, out, room);
+        }(std::make_integer_sequence<int, N - 1>{});
     }
 
     // Overload dispatch: every position is matched before any number is converted, and the
@@ -113,10 +175,10 @@ private:
     // Kept out of line so that the fast paths above stay small.
     [[gnu::noinline]] static int initialise_by_dispatch(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
         ArgKind kinds[N];
-        if (match_form(Traits::forms, args, nargs, F, Traits::texts().init, kinds) < 0) return -1;
+        if (match_form(forms, args, nargs, F, texts().init, kinds) < 0) return -1;
         Scalar values[N] = {};
         int filled = 0;
-        for (int pos = 0; pos < nargs && kinds[pos] != ArgKind::None && filled < N; ++pos) {
+        for (int pos = 0; pos < nargs && kinds[pos] != none_argument && filled < N; ++pos) {
             const int given = read_argument(kinds[pos], args[pos], values + filled, N - filled);
             if (given < 0) return -1;
             filled += given;
@@ -160,7 +222,7 @@ private:
     };
 
     // The bodies' entries are named after the class's own name: "Vec3._Vec3___add___0".
-    static constexpr ClassName body_prefix{"_", describe(Base::id).name.c_str()};
+    static constexpr FixedName body_prefix{"_", describe(Base::id).name.c_str()};
 
     // A failed allocation inside a body shows the body, then the operator.
     [[gnu::cold, gnu::noinline]] static std::nullptr_t body_failed(const char* body, const char* member) noexcept {
@@ -223,17 +285,13 @@ private:
             for (int k = 0; k < N; ++k) out[k] = Op::apply(a[k], b.number);
     }
 
-    static PyObject* operand_text() noexcept { return Traits::texts().operand; }
-
-    static PyObject* multiply_text() noexcept {
-        const VectorTexts& texts = Traits::texts();
-        return texts.multiply ? texts.multiply : texts.operand;
-    }
+    static PyObject* operand_error_text() noexcept { return texts().operand; }
+    static PyObject* multiply_error_text() noexcept { return texts().multiply; }
 
     // The slots see the vector on either side; only a vector on the left has an operator.
     static bool is_instance(PyObject* o) noexcept { return is_exact(o) || PyType_IsSubtype(Py_TYPE(o), &type); }
 
-    template <class Op, PyObject* (*error_text)() = operand_text>
+    template <class Op, PyObject* (*error_text)() = operand_error_text>
     static PyObject* binary(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
         if constexpr (std::is_same_v<Op, Mul> && N <= 3) {
@@ -258,7 +316,7 @@ private:
     template <class Op>
     static PyObject* in_place(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
-        const auto other = operand(b, operand_text());
+        const auto other = operand(b, operand_error_text());
         if (!other || !divisors_allowed<Op>(*other)) [[unlikely]] return failed(entry(Op::in_place_member));
         combine<Op>(record(a)->c, record(a)->c, *other);
         return new_ref(a);
@@ -288,11 +346,6 @@ private:
 
     // The typed-parameter error carries no traceback entry of the member's own.
     static bool other_is_vector(PyObject* o) noexcept { return check_argument_type(o, &type, "other"); }
-
-    // The only failure left once the operand is accepted: making the result (memory).
-    static PyObject* or_failed(PyObject* result, const char* member, const char* detail = "") noexcept {
-        return result ? result : failed(entry(member, detail));
-    }
 
     static PyObject* distance(PyObject* a, PyObject* b) noexcept {
         return to_py_float(sqrtl(convert_scalar<py_float>(Math::distance_sqr(record(a)->c, record(b)->c))));
@@ -400,7 +453,6 @@ private:
         // "Vec2(" components joined by ", " ")": at most 24 characters per component.
         char text[16 + N * 26];
         char* end = text;
-        static constexpr std::string_view name = describe(Base::id).name.c_str();
         end = std::copy_n(name.data(), name.size(), end);
         *end++ = '(';
         for (int k = 0; k < N; ++k) {
@@ -422,9 +474,9 @@ private:
     // ---- item access ----
 
     [[gnu::cold, gnu::noinline]] static void index_error(int64_t index) noexcept {
-        PyObject* message = PyUnicode_FromFormat("%U%lld", Traits::texts().index_range, static_cast<long long>(index));
+        PyObject* message = PyUnicode_FromFormat("%U%lld", texts().index_range, static_cast<long long>(index));
         if (!message) return;
-        PyErr_SetObject(builtins.key_error, message);
+        PyErr_SetObject(module_state.builtins.key_error, message);
         Py_DECREF(message);
     }
 
@@ -478,7 +530,7 @@ private:
         PyNumberMethods m{};
         m.nb_add = &binary<Add>;
         m.nb_subtract = &binary<Sub>;
-        m.nb_multiply = &binary<Mul, multiply_text>;
+        m.nb_multiply = &binary<Mul, multiply_error_text>;
         m.nb_true_divide = &binary<Div>;
         m.nb_inplace_add = &in_place<Add>;
         m.nb_inplace_subtract = &in_place<Sub>;
@@ -528,6 +580,12 @@ private:
     }
 
     static inline auto properties = make_properties();
+};
+
+template <ClassId Id>
+struct ClassUnit<Id, ClassKind::Vector> {
+    using Class = Vector<describe(Id).family, describe(Id).size>;
+    static constexpr ClassRegistration registration{&Class::prepare, &Class::readied};
 };
 
 }  // namespace kavlen

@@ -1,9 +1,10 @@
-// Instance records of the transform classes, their class objects and allocation.
+// Instance records of the transform classes, their class objects and allocation. Vectors read
+// them too: a vector times a transform is the vector's own operation.
 #pragma once
 
 #include <cstddef>
 
-#include "vectors/record.hpp"
+#include "records/vector_record.hpp"
 
 namespace kavlen {
 
@@ -33,7 +34,7 @@ struct TransformClass {
     static constexpr int field_count = N * (N + 1);
     static constexpr ClassId id = transform_class_id(N);
 
-    static inline PyTypeObject& type = class_type(id);
+    static constinit inline PyTypeObject& type = class_type(id);
     static inline FreeList<Record, transform_free_list_capacity> free_list;
 
     // New reference to an all-zero transform (not the identity), or nullptr with MemoryError set.

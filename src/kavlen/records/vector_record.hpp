@@ -1,4 +1,5 @@
 // Instance records of the vector and iterator classes, and the class objects that own them.
+// Transforms read them too: they map, return and take float vectors.
 #pragma once
 
 #include <cstddef>
