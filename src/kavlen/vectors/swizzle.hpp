@@ -4,6 +4,11 @@
 // and `l` (one). Every word of two to four letters over it is a read-only property, except
 // the words of `o` and `l` alone; the words that permute all components are also settable.
 // Each word gets an accessor of its own, so no word is interpreted at run time.
+//
+// The getters, several thousand small functions, are compiled apart from the class units:
+// numbered across every vector class of the class table, they are spread over the build's
+// swizzle units (see swizzle_unit.hpp), which compile in parallel, and each class fills its
+// property table's getters from them when it is prepared.
 #pragma once
 
 #include <array>
@@ -12,6 +17,11 @@
 #include "core/errors.hpp"
 #include "core/traceback.hpp"
 #include "records/vector_record.hpp"
+
+// The build defines KAVLEN_SWIZZLE_UNITS, the number of units the getters are spread over.
+#ifndef KAVLEN_SWIZZLE_UNITS
+#define KAVLEN_SWIZZLE_UNITS 1
+#endif
 
 namespace kavlen {
 
@@ -28,12 +38,14 @@ constexpr char swizzle_letter(int letter) {
 
 constexpr int power(int base, int exponent) { return exponent == 0 ? 1 : base * power(base, exponent - 1); }
 
-template <int N>
-inline constexpr int swizzle_count = [] {
+constexpr int swizzle_count_of(int n) {
     int count = 0;
-    for (int length = 2; length <= 4; ++length) count += power(N + 2, length) - power(2, length);
+    for (int length = 2; length <= 4; ++length) count += power(n + 2, length) - power(2, length);
     return count;
-}();
+}
+
+template <int N>
+inline constexpr int swizzle_count = swizzle_count_of(N);
 
 static_assert(swizzle_count<2> == 308 && swizzle_count<3> == 747 && swizzle_count<4> == 1520);
 
@@ -68,29 +80,6 @@ constexpr bool is_permutation(const SwizzleWord& word, int n) {
     return seen == (1u << n) - 1;
 }
 
-// Reading word I of class Source: a new vector of the same family and the word's length.
-template <class Source, int I>
-PyObject* get_swizzle(PyObject* self, void*) noexcept {
-    constexpr SwizzleWord word = swizzle_words<Source::size>[I];
-    using Result = VectorClass<Source::family, word.length>;
-    using Scalar = typename Source::Scalar;
-    auto* result = Result::allocate();
-    if (!result) [[unlikely]]
-        return failed(MemberEntries<Source::id>::entry(swizzle_words<Source::size>[I].name, ".__get__"));
-    const auto* source = Source::record(self);
-    static constexpr Scalar zero = 0, one = 1;
-    // Whole 16-byte slots are copied as bytes: exact, and cheaper than x87 80-bit loads and stores.
-    [&]<std::size_t... K>(std::index_sequence<K...>) {
-        (std::memcpy(&result->c[K],
-                     word.letters[K] < Source::size   ? &source->c[word.letters[K]]
-                     : word.letters[K] == Source::size ? &zero
-                                                       : &one,
-                     sizeof(Scalar)),
-         ...);
-    }(std::make_index_sequence<word.length>{});
-    return reinterpret_cast<PyObject*>(result);
-}
-
 // Letter by letter, each write before the next source component is read (`v.yx = v`).
 template <class Source, int I>
 int set_swizzle(PyObject* self, PyObject* value, void*) noexcept {
@@ -104,14 +93,41 @@ int set_swizzle(PyObject* self, PyObject* value, void*) noexcept {
     return 0;
 }
 
+// The swizzle properties of class Source in word order, the setters of the permutations
+// filled in; the getters come from the swizzle units (`swizzle_getter`).
 template <class Source>
 constexpr auto swizzle_properties() {
     constexpr int n = Source::size;
     return []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<PyGetSetDef, sizeof...(I)>{PyGetSetDef{
-            swizzle_words<n>[I].name, &get_swizzle<Source, I>,
-            is_permutation(swizzle_words<n>[I], n) ? &set_swizzle<Source, I> : nullptr, nullptr, nullptr}...};
+        return std::array<PyGetSetDef, sizeof...(I)>{
+            PyGetSetDef{swizzle_words<n>[I].name, nullptr,
+                        is_permutation(swizzle_words<n>[I], n) ? &set_swizzle<Source, I> : nullptr, nullptr, nullptr}...};
     }(std::make_index_sequence<swizzle_count<n>>{});
 }
+
+// ---- the getters, numbered across the vector classes ----
+
+// The number of the first swizzle of the class at `index` in the table; the classes' words
+// follow each other in table order.
+constexpr int first_swizzle(int index) {
+    int number = 0;
+    for (int i = 0; i < index; ++i)
+        if (class_descriptions[i].kind == ClassKind::Vector) number += swizzle_count_of(class_descriptions[i].size);
+    return number;
+}
+
+inline constexpr int swizzle_total = first_swizzle(class_count);
+inline constexpr int swizzle_units = KAVLEN_SWIZZLE_UNITS;
+inline constexpr int swizzles_per_unit = (swizzle_total + swizzle_units - 1) / swizzle_units;
+
+// The getters of swizzles Unit * swizzles_per_unit onward, instantiated by one unit of the build.
+template <int Unit>
+struct SwizzleUnit {
+    static const std::array<Getter, swizzles_per_unit> getters;
+};
+
+// The getter of swizzle `number`. Defined apart from the units: where their definitions are
+// visible, naming every unit's table would instantiate every getter.
+Getter swizzle_getter(int number) noexcept;
 
 }  // namespace kavlen

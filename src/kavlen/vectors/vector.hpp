@@ -74,7 +74,11 @@ public:
     // and makes its texts.
     static PyTypeObject* prepare() noexcept {
         PyTypeObject& t = type;
-        if (ValueClassSlots<Vector>::fill(t)) t.tp_iter = &tp_iter;
+        if (ValueClassSlots<Vector>::fill(t)) {
+            t.tp_iter = &tp_iter;
+            for (int k = 0; k < swizzle_count<N>; ++k)
+                properties[metrics_count + k].get = swizzle_getter(first_swizzle(index_of(Base::id)) + k);
+        }
         return create_texts() ? &t : nullptr;
     }
 
@@ -554,6 +558,8 @@ private:
         {nullptr, nullptr, 0, nullptr},
     };
 
+    static constexpr int metrics_count = is_float ? 3 : 2;
+
     // length, length_sqr[, normalized]; the swizzles; the components; the sentinel.
     static constexpr auto make_properties() {
         constexpr auto metrics = [] {
@@ -571,6 +577,7 @@ private:
         }();
         constexpr auto swizzles = swizzle_properties<Base>();
         constexpr auto components = component_properties<Base::id, Record, F, N>();
+        static_assert(metrics.size() == metrics_count);
         std::array<PyGetSetDef, metrics.size() + swizzles.size() + N + 1> table{};
         std::size_t next = 0;
         for (const auto& p : metrics) table[next++] = p;
