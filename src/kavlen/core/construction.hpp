@@ -26,14 +26,35 @@ FastPath from_exact_numbers(PyObject* const* args, ScalarOf<F> (&values)[Count])
     return FastPath::Done;
 }
 
+// Exact floats, one per field, cannot fail to convert: each is stored as it is read, with no
+// dispatch. False, with nothing written, when any argument is not an exact float.
+template <int Count>
+[[gnu::always_inline]] inline bool store_exact_floats(py_float* fields, PyObject* const* args) noexcept {
+    bool floats = true;
+    for (int k = 0; k < Count; ++k) floats &= PyFloat_CheckExact(args[k]);
+    if (!floats) return false;
+    for (int k = 0; k < Count; ++k) fields[k] = PyFloat_AS_DOUBLE(args[k]);
+    return true;
+}
+
 // __init__ of a class of up to `Class::positions` positional arguments and no keywords.
-// `Class::initialise(record, args, nargs)` writes every field or, failing, none.
+// `Class::initialise_fast(record, args)` takes the common full set of positions or declines,
+// writing nothing; `Class::initialise(record, args, nargs)` writes every field or, failing, none.
 template <class Class>
 struct Constructor {
     static constexpr Signature signature{"__init__", Signature::Kind::PositionalOnly, 0, Class::positions,
                                          Class::positions};
 
     static int tp_init(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
+        if (!kwargs && PyTuple_GET_SIZE(args) == Class::positions &&
+            Class::initialise_fast(Class::record(self), &PyTuple_GET_ITEM(args, 0))) [[likely]]
+            return 0;
+        return initialise(self, args, kwargs);
+    }
+
+private:
+    // Kept out of line so that the fast path above needs no stack frame.
+    [[gnu::noinline]] static int initialise(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
         const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
         PyObject* const* items = &PyTuple_GET_ITEM(args, 0);
         if ((kwargs && PyDict_GET_SIZE(kwargs)) || nargs > Class::positions) [[unlikely]]
@@ -43,7 +64,6 @@ struct Constructor {
         return 0;
     }
 
-private:
     // A keyword is reported before the count, whatever the positional arguments are.
     [[gnu::cold, gnu::noinline]] static int argument_error(PyObject* const* items, Py_ssize_t nargs,
                                                            PyObject* kwargs) noexcept {

@@ -54,17 +54,19 @@ inline std::optional<int64_t> int64_from(PyObject* o) noexcept {
     return integer_from<64>(o);
 }
 
+// A number as dispatch takes it: the float family's numbers are doubles until they meet an
+// extended value, which keeps them in a register rather than an 80-bit slot in memory.
+template <Family F>
+using NumberOf = std::conditional_t<F == Family::Float, double, py_int>;
+
 // A dispatch number's value, once its form is chosen.
 template <Family F>
-inline std::optional<ScalarOf<F>> number_from(PyObject* o) noexcept {
+inline std::optional<NumberOf<F>> number_from(PyObject* o) noexcept {
     if constexpr (F == Family::Float) {
-        if (PyFloat_CheckExact(o)) [[likely]] return static_cast<py_float>(PyFloat_AS_DOUBLE(o));
-        if (PyLong_CheckExact(o)) {
-            const double d = PyLong_AsDouble(o);
-            if (d == -1.0 && PyErr_Occurred()) return std::nullopt;
-            return static_cast<py_float>(d);
-        }
-        return float_from(o);
+        if (PyFloat_CheckExact(o)) [[likely]] return PyFloat_AS_DOUBLE(o);
+        const double d = PyLong_CheckExact(o) ? PyLong_AsDouble(o) : PyFloat_AsDouble(o);
+        if (d == -1.0 && PyErr_Occurred()) return std::nullopt;
+        return d;
     } else {
         return int64_from(o);
     }

@@ -18,17 +18,23 @@ inline constexpr bool free_lists_enabled = KAVLEN_FREE_LISTS != 0;
 template <class Record, int Capacity>
 class FreeList {
 public:
-    // New reference to a zero-filled instance of `type`, or nullptr with MemoryError set.
-    PyObject* allocate(PyTypeObject* type) noexcept { return take<true>(type); }
+    // `__new__`: new reference to a zero-filled instance of `type`, or nullptr with MemoryError
+    // set. Only an instance of the list's size is recycled.
+    PyObject* allocate(PyTypeObject* type) noexcept {
+        return type->tp_basicsize == record_size ? take<true>(type) : type->tp_alloc(type, 0);
+    }
+
+    // The same for the module's own results, always of the list's class, so of its size.
+    PyObject* allocate_own(PyTypeObject* own) noexcept { return take<true>(own); }
 
     // The same for a caller that writes every field at once: a reused record is not cleared
     // first (a large record's clearing costs as much as the arithmetic that fills it).
-    PyObject* allocate_for_overwrite(PyTypeObject* type) noexcept { return take<false>(type); }
+    PyObject* allocate_own_for_overwrite(PyTypeObject* own) noexcept { return take<false>(own); }
 
     void release(PyObject* self) noexcept {
         PyTypeObject* type = Py_TYPE(self);
         if constexpr (!free_lists_enabled) return type->tp_free(self);
-        if (type->tp_basicsize == static_cast<Py_ssize_t>(sizeof(Record)) && count_ < Capacity) [[likely]] {
+        if (type->tp_basicsize == record_size && count_ < Capacity) [[likely]] {
             entries_[count_++] = reinterpret_cast<Record*>(self);
             return;
         }
@@ -36,13 +42,18 @@ public:
     }
 
 private:
+    static constexpr Py_ssize_t record_size = sizeof(Record);
+
     template <bool Clear>
     PyObject* take(PyTypeObject* type) noexcept {
         if constexpr (!free_lists_enabled) return type->tp_alloc(type, 0);
-        if (type->tp_basicsize == static_cast<Py_ssize_t>(sizeof(Record)) && count_ > 0) [[likely]] {
-            Record* record = entries_[--count_];
-            if constexpr (Clear) std::memset(static_cast<void*>(record), 0, sizeof(Record));
-            return PyObject_Init(reinterpret_cast<PyObject*>(record), type);
+        if (count_ > 0) [[likely]] {
+            auto* object = reinterpret_cast<PyObject*>(entries_[--count_]);
+            if constexpr (Clear) std::memset(static_cast<void*>(object), 0, sizeof(Record));
+            // PyObject_Init without its heap-type branch: every class of the module is static.
+            Py_SET_TYPE(object, type);
+            _Py_NewReference(object);
+            return object;
         }
         return type->tp_alloc(type, 0);
     }

@@ -1,6 +1,10 @@
 // The hash fold shared by every vector and transform.
 #pragma once
 
+#include <emmintrin.h>
+
+#include <utility>
+
 #include "core/common.hpp"
 
 namespace kavlen {
@@ -13,16 +17,23 @@ inline py_int bitcast_float(py_float f) noexcept {
     return significand;
 }
 
-// True when two extended values have the same 80 bits and are not NaN, which makes them equal.
-// Read as integers: an x87 load of an 80-bit value costs several integer loads.
-inline bool same_bits_not_nan(const py_float& a, const py_float& b) noexcept {
-    uint64_t significand_a, significand_b;
-    uint16_t exponent_a, exponent_b;  // sign and exponent, after the significand
-    std::memcpy(&significand_a, &a, 8);
-    std::memcpy(&significand_b, &b, 8);
-    std::memcpy(&exponent_a, reinterpret_cast<const char*>(&a) + 8, 2);
-    std::memcpy(&exponent_b, reinterpret_cast<const char*>(&b) + 8, 2);
-    return significand_a == significand_b && exponent_a == exponent_b && (exponent_a & 0x7fff) != 0x7fff;
+// True when every a[K] has the same 80 bits as b[K] and none is a NaN or an infinity
+// (exponent all ones), which makes them pairwise equal. A slot's 10 value bytes are compared
+// as bytes, in SSE registers: an x87 load of an 80-bit value costs several integer loads.
+template <int... K>
+[[gnu::always_inline]] inline bool same_finite_extended(const py_float* a, const py_float* b,
+                                                        std::integer_sequence<int, K...>) noexcept {
+    const __m128i exponent_bits = _mm_set_epi16(0, 0, 0, 0x7fff, 0, 0, 0, 0);  // bytes 8 and 9
+    const __m128i all_ones_exponent = _mm_set_epi16(1, 1, 1, 0x7fff, 1, 1, 1, 1);  // no other lane matches
+    __m128i same = _mm_set1_epi8(-1), special = _mm_setzero_si128();
+    const auto compare = [&](const py_float& x, const py_float& y) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&x));
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&y))));
+        special = _mm_or_si128(special, _mm_cmpeq_epi16(_mm_and_si128(bytes, exponent_bits), all_ones_exponent));
+    };
+    (compare(a[K], b[K]), ...);
+    constexpr int value_bytes = 0x3ff;  // the first 10 bytes of a slot; the rest is padding
+    return (_mm_movemask_epi8(_mm_andnot_si128(special, same)) & value_bytes) == value_bytes;
 }
 
 // A left rotation only when bit 63 is clear: the right half shifts arithmetically,

@@ -38,10 +38,10 @@ struct TransformClass {
     static inline FreeList<Record, transform_free_list_capacity> free_list;
 
     // New reference to an all-zero transform (not the identity), or nullptr with MemoryError set.
-    static Record* allocate() noexcept { return reinterpret_cast<Record*>(free_list.allocate(&type)); }
+    static Record* allocate() noexcept { return reinterpret_cast<Record*>(free_list.allocate_own(&type)); }
     // For a result whose every field the caller writes at once.
     static Record* allocate_for_overwrite() noexcept {
-        return reinterpret_cast<Record*>(free_list.allocate_for_overwrite(&type));
+        return reinterpret_cast<Record*>(free_list.allocate_own_for_overwrite(&type));
     }
     static bool is_exact(PyObject* o) noexcept { return Py_TYPE(o) == &type; }
     static Record* record(PyObject* o) noexcept { return reinterpret_cast<Record*>(o); }

@@ -46,7 +46,11 @@ struct VectorClass {
     static inline FreeList<Record, vector_free_list_capacity> free_list;
 
     // New reference to a zero vector, or nullptr with MemoryError set.
-    static Record* allocate() noexcept { return reinterpret_cast<Record*>(free_list.allocate(&type)); }
+    static Record* allocate() noexcept { return reinterpret_cast<Record*>(free_list.allocate_own(&type)); }
+    // For a result whose every component the caller writes at once.
+    static Record* allocate_for_overwrite() noexcept {
+        return reinterpret_cast<Record*>(free_list.allocate_own_for_overwrite(&type));
+    }
     static bool is_exact(PyObject* o) noexcept { return Py_TYPE(o) == &type; }
     static Record* record(PyObject* o) noexcept { return reinterpret_cast<Record*>(o); }
 };

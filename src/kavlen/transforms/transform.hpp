@@ -162,6 +162,10 @@ private:
 
     // Every position is matched before any number is converted, and the fields are written only
     // after every conversion succeeded.
+    static bool initialise_fast(Record* self, PyObject* const* args) noexcept {
+        return store_exact_floats<field_count>(&self->row[0][0], args);
+    }
+
     static int initialise(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
         if (nargs == field_count) [[likely]] {
             py_float values[field_count];

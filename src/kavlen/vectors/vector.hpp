@@ -121,7 +121,7 @@ private:
     // ---- allocation ----
 
     static PyObject* make(const Scalar (&c)[N]) noexcept {
-        Record* result = allocate();
+        Record* result = Base::allocate_for_overwrite();  // every component is copied in
         if (result) [[likely]]
             std::memcpy(result->c, c, sizeof(c));
         return reinterpret_cast<PyObject*>(result);
@@ -162,16 +162,23 @@ private:
 
     // Overload dispatch: every position is matched before any number is converted, and the
     // fields are written only after every conversion succeeded.
+    static bool initialise_fast(Record* self, PyObject* const* args) noexcept {
+        if constexpr (is_float)
+            return store_exact_floats<N>(self->c, args);
+        else
+            return false;
+    }
+
     static int initialise(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
-        if (nargs == 1 && is_exact(args[0])) {  // a copy: every class accepts its own vectors
-            std::memcpy(self->c, record(args[0])->c, sizeof(self->c));
-            return 0;
-        }
         if (nargs == N) [[likely]] {
             Scalar values[N];
             const FastPath result = from_exact_numbers<F>(args, values);
             if (result == FastPath::Done) std::memcpy(self->c, values, sizeof(values));
             if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
+        }
+        if (nargs == 1 && is_exact(args[0])) {  // a copy: every class accepts its own vectors
+            std::memcpy(self->c, record(args[0])->c, sizeof(self->c));
+            return 0;
         }
         return initialise_by_dispatch(self, args, nargs);
     }
@@ -234,35 +241,23 @@ private:
         return failed(entry(member));
     }
 
-    // The right operand of + - * /: a vector of this class, or a number.
+    // The right operand of + - * /: a vector of this class, or a number, which the float family
+    // keeps as a double until it meets the components.
+    using Number = NumberOf<F>;
     struct Operand {
-        const Record* vector;  // null for a number
-        Scalar number;
+        const Scalar* vector;  // the components, or null for a number
+        Number number;
     };
 
-    // The exact class and the family's plain number come first; the classes are final, so the
-    // order of the tests decides nothing but speed.
-    [[gnu::always_inline]] static std::optional<Operand> operand(PyObject* o, PyObject* error_text) noexcept {
-        if (is_exact(o)) [[likely]] return Operand{record(o), Scalar{}};
-        if constexpr (is_float) {
-            if (PyFloat_CheckExact(o)) [[likely]] return Operand{nullptr, static_cast<Scalar>(PyFloat_AS_DOUBLE(o))};
-        } else if (PyLong_CheckExact(o)) [[likely]] {
-            const auto value = int64_from(o);
-            if (!value) [[unlikely]] return std::nullopt;
-            return Operand{nullptr, *value};
-        }
-        return other_operand(o, error_text);
-    }
-
-    // Kept out of line so that the two cases above stay inline in every operator. A number is
-    // never an instance of a vector class, so numbers (an int for a float vector) come first.
+    // Any operand but the usual two. A number is never an instance of a vector class, so
+    // numbers (an int for a float vector) come first.
     [[gnu::noinline]] static std::optional<Operand> other_operand(PyObject* o, PyObject* error_text) noexcept {
         if (is_number<F>(o)) {
             const auto value = number_from<F>(o);
             if (!value) return std::nullopt;
             return Operand{nullptr, *value};
         }
-        if (is_instance(o)) return Operand{record(o), Scalar{}};
+        if (is_instance(o)) return Operand{record(o)->c, Number{}};
         overload_error(error_text, o);
         return std::nullopt;
     }
@@ -272,8 +267,8 @@ private:
     static bool divisors_allowed(const Operand& b) noexcept {
         if constexpr (std::is_same_v<Op, Div> && !is_float) {
             if (b.vector) {
-                for (const Scalar divisor : b.vector->c)
-                    if (!Ops::can_divide_by(divisor)) return zero_division_error();
+                for (int k = 0; k < N; ++k)
+                    if (!Ops::can_divide_by(b.vector[k])) return zero_division_error();
             } else if (!Ops::can_divide_by(b.number)) {
                 return zero_division_error();
             }
@@ -281,12 +276,19 @@ private:
         return true;
     }
 
+    // Each result component goes straight to `out`, which may be `a` itself: component k reads
+    // only component k of each side.
     template <class Op>
-    static void combine(Scalar* out, const Scalar* a, const Operand& b) noexcept {
-        if (b.vector)
-            for (int k = 0; k < N; ++k) out[k] = Op::apply(a[k], b.vector->c[k]);
-        else
-            for (int k = 0; k < N; ++k) out[k] = Op::apply(a[k], b.number);
+    [[gnu::always_inline]] static void combine(Scalar* out, const Scalar* a, const Operand& b) noexcept {
+        const auto each = [&](auto apply) {
+            [&]<int... K>(std::integer_sequence<int, K...>) { (apply(K), ...); }(std::make_integer_sequence<int, N>{});
+        };
+        if (b.vector) {
+            each([&](int k) { out[k] = Op::apply(a[k], b.vector[k]); });
+        } else {
+            const Scalar number = b.number;  // widened once, held in a register
+            each([&](int k) { out[k] = Op::apply(a[k], number); });
+        }
     }
 
     static PyObject* operand_error_text() noexcept { return texts().operand; }
@@ -295,34 +297,91 @@ private:
     // The slots see the vector on either side; only a vector on the left has an operator.
     static bool is_instance(PyObject* o) noexcept { return is_exact(o) || PyType_IsSubtype(Py_TYPE(o), &type); }
 
+    // The operands met most, inline: a vector of the class and the family's plain number (a
+    // float, or an int for the integer family). Anything else goes out of line.
+    enum class Usual { Operand, Other, Failed };
+
+    [[gnu::always_inline]] static Usual usual_operand(PyObject* o, Operand& out) noexcept {
+        if (is_exact(o)) [[likely]] {
+            out = {record(o)->c, Number{}};
+            return Usual::Operand;
+        }
+        if constexpr (is_float) {
+            if (PyFloat_CheckExact(o)) [[likely]] {
+                out = {nullptr, PyFloat_AS_DOUBLE(o)};
+                return Usual::Operand;
+            }
+        } else if (PyLong_CheckExact(o)) [[likely]] {
+            const auto value = int64_from(o);
+            if (!value) [[unlikely]] return Usual::Failed;
+            out = {nullptr, *value};
+            return Usual::Operand;
+        }
+        return Usual::Other;
+    }
+
     template <class Op, PyObject* (*error_text)() = operand_error_text>
     static PyObject* binary(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
+        Operand other;
+        switch (usual_operand(b, other)) {
+            case Usual::Operand: [[likely]] return combined<Op>(a, other);
+            case Usual::Failed: return failed(entry(Op::member));
+            case Usual::Other: break;
+        }
+        return binary_otherwise<Op, error_text>(a, b);
+    }
+
+    template <class Op, PyObject* (*error_text)()>
+    [[gnu::noinline]] static PyObject* binary_otherwise(PyObject* a, PyObject* b) noexcept {
         if constexpr (std::is_same_v<Op, Mul> && N <= 3) {
-            if (is_transform<N>(b)) [[unlikely]] {  // the projection takes float components in any family
+            if (is_transform<N>(b)) {  // the projection takes float components in any family
                 py_float point[N];
                 for (int k = 0; k < N; ++k) point[k] = convert_scalar<py_float>(record(a)->c[k]);
                 PyObject* result = project_onto(point, b);
                 return result ? result : body_failed(Op::bodies[2], Op::member);
             }
         }
-        const auto other = operand(b, error_text());
-        if (!other || !divisors_allowed<Op>(*other)) [[unlikely]] return failed(entry(Op::member));
-        Scalar c[N];
-        combine<Op>(c, record(a)->c, *other);
-        PyObject* result = make(c);
-        return result ? result : body_failed(Op::bodies[other->vector ? 0 : 1], Op::member);
+        const auto other = other_operand(b, error_text());
+        if (!other) return failed(entry(Op::member));
+        return combined<Op>(a, *other);
+    }
+
+    // A new vector: a op b. Every component is written, so the record need not be cleared first.
+    template <class Op>
+    [[gnu::always_inline]] static PyObject* combined(PyObject* a, const Operand& b) noexcept {
+        if (!divisors_allowed<Op>(b)) [[unlikely]] return failed(entry(Op::member));
+        Record* result = Base::allocate_for_overwrite();
+        if (!result) [[unlikely]] return body_failed(Op::bodies[b.vector ? 0 : 1], Op::member);
+        combine<Op>(result->c, record(a)->c, b);
+        return reinterpret_cast<PyObject*>(result);
     }
 
     // Every test that can fail (operand, conversion, divisors) comes before the first store,
-    // so a failing operator leaves the vector as it was. Component k reads only component k
-    // of each side, so `v += v` may be written in place.
+    // so a failing operator leaves the vector as it was.
     template <class Op>
     static PyObject* in_place(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
-        const auto other = operand(b, operand_error_text());
-        if (!other || !divisors_allowed<Op>(*other)) [[unlikely]] return failed(entry(Op::in_place_member));
-        combine<Op>(record(a)->c, record(a)->c, *other);
+        Operand other;
+        switch (usual_operand(b, other)) {
+            case Usual::Operand: [[likely]] return updated<Op>(a, other);
+            case Usual::Failed: return failed(entry(Op::in_place_member));
+            case Usual::Other: break;
+        }
+        return in_place_otherwise<Op>(a, b);
+    }
+
+    template <class Op>
+    [[gnu::noinline]] static PyObject* in_place_otherwise(PyObject* a, PyObject* b) noexcept {
+        const auto other = other_operand(b, operand_error_text());
+        if (!other) return failed(entry(Op::in_place_member));
+        return updated<Op>(a, *other);
+    }
+
+    template <class Op>
+    [[gnu::always_inline]] static PyObject* updated(PyObject* a, const Operand& b) noexcept {
+        if (!divisors_allowed<Op>(b)) [[unlikely]] return failed(entry(Op::in_place_member));
+        combine<Op>(record(a)->c, record(a)->c, b);
         return new_ref(a);
     }
 
@@ -424,13 +483,16 @@ private:
 
     // ---- comparison, hash, representation ----
 
-    // Float components compare as Python numbers: rounded to double first. Vectors with the same
-    // bits in every component (and no NaN) are equal without an x87 load.
+    // Float components compare as Python numbers: rounded to double first. Components with the
+    // same 80 bits, none of them a NaN or an infinity, are equal without an x87 load: that test
+    // compares whole slots as bytes and branches once; anything else compares doubles.
+    [[gnu::always_inline]] static bool same_finite_bits(const Scalar* a, const Scalar* b) noexcept {
+        return same_finite_extended(a, b, std::make_integer_sequence<int, N>{});
+    }
+
     static bool equal(const Scalar* a, const Scalar* b) noexcept {
         if constexpr (is_float) {
-            for (int k = 0; k < N; ++k)
-                if (!same_bits_not_nan(a[k], b[k])) [[unlikely]] return equal_as_doubles(a, b);
-            return true;
+            return same_finite_bits(a, b) || equal_as_doubles(a, b);
         } else {
             bool same = true;
             for (int k = 0; k < N; ++k) same &= a[k] == b[k];
@@ -445,7 +507,21 @@ private:
         return true;
     }
 
+    // Two vectors of the class with the same bits first: the classes are final, so nothing
+    // else is a vector, and equal operands are what hashing and lookups compare most.
     static PyObject* tp_richcompare(PyObject* self, PyObject* other, int op) noexcept {
+        if (is_exact(other) && (op == Py_EQ || op == Py_NE)) [[likely]] {
+            if constexpr (is_float) {
+                if (same_finite_bits(record(self)->c, record(other)->c)) [[likely]] return to_py_bool(op == Py_EQ);
+            } else {
+                return to_py_bool(equal(record(self)->c, record(other)->c) == (op == Py_EQ));
+            }
+        }
+        return compare_otherwise(self, other, op);
+    }
+
+    // Ordering is declined; an object of another class is unequal.
+    [[gnu::noinline]] static PyObject* compare_otherwise(PyObject* self, PyObject* other, int op) noexcept {
         if (op != Py_EQ && op != Py_NE) return not_implemented();
         if (!is_instance(other)) return to_py_bool(op == Py_NE);
         return to_py_bool(equal(record(self)->c, record(other)->c) == (op == Py_EQ));
