@@ -50,10 +50,16 @@ void invert(const Rows<N>& __restrict t, Rows<N>& __restrict out) noexcept {
         [&]<int... K>(std::integer_sequence<int, K...>) { (body(std::integral_constant<int, K>{}), ...); }(
             std::make_integer_sequence<int, N>{});
     };
-    py_float first[N];  // the adjugate's first row gives the determinant too
-    for_each_index([&](auto k) { first[k] = Adjugate::template entry<0, k>(t); });
-    py_float determinant = first[0] * t[0][0];
-    for (int k = 1; k < N; ++k) determinant += first[k] * t[k][0];
+    // The adjugate's first row gives the determinant too. Each of its terms joins the sum as
+    // soon as it is made: with fewer values live at once, none of them is spilled to memory.
+    py_float first[N], determinant = 0;
+    for_each_index([&](auto k) {
+        first[k] = Adjugate::template entry<0, k>(t);
+        if constexpr (k == 0)
+            determinant = first[k] * t[k][0];
+        else
+            determinant += first[k] * t[k][0];
+    });
     const py_float reciprocal = 1 / determinant;
     for (int k = 0; k < N; ++k) out[0][k] = first[k] * reciprocal;
     for_each_index([&](auto i) {

@@ -13,7 +13,7 @@ PyObject* get_swizzle(PyObject* self, void*) noexcept {
     constexpr SwizzleWord word = swizzle_words<Source::size>[I];
     using Result = VectorClass<Source::family, word.length>;
     using Scalar = typename Source::Scalar;
-    auto* result = Result::allocate();
+    auto* result = Result::allocate_for_overwrite();  // every component is written below
     if (!result) [[unlikely]]
         return failed(MemberEntries<Source::id>::entry(swizzle_words<Source::size>[I].name, ".__get__"));
     const auto* source = Source::record(self);
