@@ -28,23 +28,9 @@ static_assert(sizeof(TransformRecord<2>) == 16 + 6 * 16 && sizeof(TransformRecor
 inline constexpr int transform_free_list_capacity = 1024;
 
 template <int N>
-struct TransformClass {
-    using Record = TransformRecord<N>;
+struct TransformClass : ClassObject<TransformRecord<N>, transform_class_id(N), transform_free_list_capacity> {
     static constexpr int dimension = N;
     static constexpr int field_count = N * (N + 1);
-    static constexpr ClassId id = transform_class_id(N);
-
-    static constinit inline PyTypeObject& type = class_type(id);
-    static inline FreeList<Record, transform_free_list_capacity> free_list;
-
-    // New reference to an all-zero transform (not the identity), or nullptr with MemoryError set.
-    static Record* allocate() noexcept { return reinterpret_cast<Record*>(free_list.allocate_own(&type)); }
-    // For a result whose every field the caller writes at once.
-    static Record* allocate_for_overwrite() noexcept {
-        return reinterpret_cast<Record*>(free_list.allocate_own_for_overwrite(&type));
-    }
-    static bool is_exact(PyObject* o) noexcept { return Py_TYPE(o) == &type; }
-    static Record* record(PyObject* o) noexcept { return reinterpret_cast<Record*>(o); }
 };
 
 // The float vector a transform of dimension N maps.

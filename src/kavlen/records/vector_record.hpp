@@ -4,8 +4,7 @@
 
 #include <cstddef>
 
-#include "core/classes.hpp"
-#include "core/freelist.hpp"
+#include "records/class_object.hpp"
 
 namespace kavlen {
 
@@ -34,33 +33,14 @@ inline constexpr int iterator_free_list_capacity = 8;
 // The class object, free list and allocation of one vector class, usable from every unit
 // (swizzles and constructors create and accept vectors of other sizes and families).
 template <Family F, int N>
-struct VectorClass {
+struct VectorClass : ClassObject<VectorRecord<F, N>, vector_class_id(F, N), vector_free_list_capacity> {
     static_assert(N >= 2 && N <= 4);
     using Scalar = ScalarOf<F>;
-    using Record = VectorRecord<F, N>;
     static constexpr Family family = F;
     static constexpr int size = N;
-    static constexpr ClassId id = vector_class_id(F, N);
-
-    static constinit inline PyTypeObject& type = class_type(id);
-    static inline FreeList<Record, vector_free_list_capacity> free_list;
-
-    // New reference to a zero vector, or nullptr with MemoryError set.
-    static Record* allocate() noexcept { return reinterpret_cast<Record*>(free_list.allocate_own(&type)); }
-    // For a result whose every component the caller writes at once.
-    static Record* allocate_for_overwrite() noexcept {
-        return reinterpret_cast<Record*>(free_list.allocate_own_for_overwrite(&type));
-    }
-    static bool is_exact(PyObject* o) noexcept { return Py_TYPE(o) == &type; }
-    static Record* record(PyObject* o) noexcept { return reinterpret_cast<Record*>(o); }
 };
 
 template <Family F, int N>
-struct IteratorClass {
-    using Record = IteratorRecord<F, N>;
-    static constexpr ClassId id = iterator_class_id(F, N);
-    static constinit inline PyTypeObject& type = class_type(id);
-    static inline FreeList<Record, iterator_free_list_capacity> free_list;
-};
+struct IteratorClass : ClassObject<IteratorRecord<F, N>, iterator_class_id(F, N), iterator_free_list_capacity> {};
 
 }  // namespace kavlen

@@ -18,7 +18,7 @@ public:
 
     // New iterator over a copy of `components`, or nullptr with MemoryError set.
     static PyObject* start(const ScalarOf<F> (&components)[N]) noexcept {
-        auto* it = reinterpret_cast<Record*>(Base::free_list.allocate_own_for_overwrite(&type));
+        Record* it = Base::allocate_for_overwrite();
         if (it) [[likely]] {
             std::memcpy(it->c, components, sizeof(components));
             it->index = 0;

@@ -62,7 +62,6 @@ public:
     using Traits = VectorTraits<F, N>;
     using Scalar = ScalarOf<F>;
     using Record = VectorRecord<F, N>;
-    using Base::allocate;
     using Base::is_exact;
     using Base::record;
     using Base::type;
@@ -320,69 +319,54 @@ private:
         return Usual::Other;
     }
 
-    template <class Op, PyObject* (*error_text)() = operand_error_text>
-    static PyObject* binary(PyObject* a, PyObject* b) noexcept {
+    // `a op b` makes a new vector; `a op= b` changes `a` and returns it. Every test that can fail
+    // (operand, conversion, divisors) comes before the first store, so a failing in-place form
+    // leaves the vector as it was.
+    enum class Into { New, Left };
+
+    template <class Op, Into Kind>
+    static constexpr const char* member = Kind == Into::New ? Op::member : Op::in_place_member;
+
+    template <class Op, Into Kind, PyObject* (*error_text)() = operand_error_text>
+    static PyObject* operate(PyObject* a, PyObject* b) noexcept {
         if (!is_instance(a)) return not_implemented();
         Operand other;
         switch (usual_operand(b, other)) {
-            case Usual::Operand: [[likely]] return combined<Op>(a, other);
-            case Usual::Failed: return failed(entry(Op::member));
+            case Usual::Operand: [[likely]] return result<Op, Kind>(a, other);
+            case Usual::Failed: return failed(entry(member<Op, Kind>));
             case Usual::Other: break;
         }
-        return binary_otherwise<Op, error_text>(a, b);
+        return operate_otherwise<Op, Kind, error_text>(a, b);
     }
 
-    template <class Op, PyObject* (*error_text)()>
-    [[gnu::noinline]] static PyObject* binary_otherwise(PyObject* a, PyObject* b) noexcept {
-        if constexpr (std::is_same_v<Op, Mul> && N <= 3) {
+    template <class Op, Into Kind, PyObject* (*error_text)()>
+    [[gnu::noinline]] static PyObject* operate_otherwise(PyObject* a, PyObject* b) noexcept {
+        if constexpr (std::is_same_v<Op, Mul> && Kind == Into::New && N <= 3) {
             if (is_transform<N>(b)) {  // the projection takes float components in any family
                 py_float point[N];
                 for (int k = 0; k < N; ++k) point[k] = convert_scalar<py_float>(record(a)->c[k]);
-                PyObject* result = project_onto(point, b);
-                return result ? result : body_failed(Op::bodies[2], Op::member);
+                PyObject* projected = project_onto(point, b);
+                return projected ? projected : body_failed(Op::bodies[2], Op::member);
             }
         }
         const auto other = other_operand(b, error_text());
-        if (!other) return failed(entry(Op::member));
-        return combined<Op>(a, *other);
+        if (!other) return failed(entry(member<Op, Kind>));
+        return result<Op, Kind>(a, *other);
     }
 
-    // A new vector: a op b. Every component is written, so the record need not be cleared first.
-    template <class Op>
-    [[gnu::always_inline]] static PyObject* combined(PyObject* a, const Operand& b) noexcept {
-        if (!divisors_allowed<Op>(b)) [[unlikely]] return failed(entry(Op::member));
-        Record* result = Base::allocate_for_overwrite();
-        if (!result) [[unlikely]] return body_failed(Op::bodies[b.vector ? 0 : 1], Op::member);
-        combine<Op>(result->c, record(a)->c, b);
-        return reinterpret_cast<PyObject*>(result);
-    }
-
-    // Every test that can fail (operand, conversion, divisors) comes before the first store,
-    // so a failing operator leaves the vector as it was.
-    template <class Op>
-    static PyObject* in_place(PyObject* a, PyObject* b) noexcept {
-        if (!is_instance(a)) return not_implemented();
-        Operand other;
-        switch (usual_operand(b, other)) {
-            case Usual::Operand: [[likely]] return updated<Op>(a, other);
-            case Usual::Failed: return failed(entry(Op::in_place_member));
-            case Usual::Other: break;
+    // A new vector's record need not be cleared first: every component is written.
+    template <class Op, Into Kind>
+    [[gnu::always_inline]] static PyObject* result(PyObject* a, const Operand& b) noexcept {
+        if (!divisors_allowed<Op>(b)) [[unlikely]] return failed(entry(member<Op, Kind>));
+        if constexpr (Kind == Into::Left) {
+            combine<Op>(record(a)->c, record(a)->c, b);
+            return new_ref(a);
+        } else {
+            Record* made = Base::allocate_for_overwrite();
+            if (!made) [[unlikely]] return body_failed(Op::bodies[b.vector ? 0 : 1], Op::member);
+            combine<Op>(made->c, record(a)->c, b);
+            return reinterpret_cast<PyObject*>(made);
         }
-        return in_place_otherwise<Op>(a, b);
-    }
-
-    template <class Op>
-    [[gnu::noinline]] static PyObject* in_place_otherwise(PyObject* a, PyObject* b) noexcept {
-        const auto other = other_operand(b, operand_error_text());
-        if (!other) return failed(entry(Op::in_place_member));
-        return updated<Op>(a, *other);
-    }
-
-    template <class Op>
-    [[gnu::always_inline]] static PyObject* updated(PyObject* a, const Operand& b) noexcept {
-        if (!divisors_allowed<Op>(b)) [[unlikely]] return failed(entry(Op::in_place_member));
-        combine<Op>(record(a)->c, record(a)->c, b);
-        return new_ref(a);
     }
 
     static PyObject* positive(PyObject* self) noexcept {
@@ -608,14 +592,14 @@ private:
 
     static inline PyNumberMethods number_methods = [] {
         PyNumberMethods m{};
-        m.nb_add = &binary<Add>;
-        m.nb_subtract = &binary<Sub>;
-        m.nb_multiply = &binary<Mul, multiply_error_text>;
-        m.nb_true_divide = &binary<Div>;
-        m.nb_inplace_add = &in_place<Add>;
-        m.nb_inplace_subtract = &in_place<Sub>;
-        m.nb_inplace_multiply = &in_place<Mul>;
-        m.nb_inplace_true_divide = &in_place<Div>;
+        m.nb_add = &operate<Add, Into::New>;
+        m.nb_subtract = &operate<Sub, Into::New>;
+        m.nb_multiply = &operate<Mul, Into::New, multiply_error_text>;
+        m.nb_true_divide = &operate<Div, Into::New>;
+        m.nb_inplace_add = &operate<Add, Into::Left>;
+        m.nb_inplace_subtract = &operate<Sub, Into::Left>;
+        m.nb_inplace_multiply = &operate<Mul, Into::Left>;
+        m.nb_inplace_true_divide = &operate<Div, Into::Left>;
         m.nb_positive = &positive;
         m.nb_negative = &negative;
         m.nb_bool = &truth;
