@@ -23,7 +23,7 @@ from dataclasses import dataclass, field
 
 import pytest
 
-from conftest import TRANSFORMS, VECTORS
+from conftest import TRANSFORMS, VECTORS, FormatFails
 from kavlen import Transform2D, Transform3D, Vec3
 
 ROUNDS = 20_000
@@ -63,13 +63,6 @@ def constructor_forms(row):
     return forms
 
 
-class Unprintable:
-    """An operand whose rendering in the overload error fails."""
-
-    def __format__(self, spec):
-        raise ValueError("no format")
-
-
 @dataclass
 class Context:
     """The objects a case works on, built once per test and watched for reference drift."""
@@ -96,7 +89,7 @@ class Context:
         self.zero_last = cls(*[1] * (n - 1), 0)
         self.it = iter(self.v)
         self.number = sample_number(self.row)
-        self.unprintable = Unprintable()
+        self.unprintable = FormatFails()
         self.args = constructor_forms(self.row)
         self.unpickle, (_, self.checksum, self.state) = self.v.__reduce__()
 
@@ -223,17 +216,18 @@ def exhausted_iterator(c):
         pass
 
 
-def values(c):
-    repr(c.v)
-    str(c.v)
-    c.v.__repr__()
-    hash(c.v)
-    c.v == c.w
-    c.v != c.w
-    c.v == c.text
-    c.v != None  # noqa: E711 (equality with another type must not consult it)
-    bool(c.v)
-    len(c.v)
+def values(a, b, text):
+    """Printing, hashing and comparing an instance, with one of its class and with another type."""
+    repr(a)
+    str(a)
+    a.__repr__()
+    hash(a)
+    a == b
+    a != b
+    a == text
+    a != None  # noqa: E711 (equality with another type must not consult it)
+    bool(a)
+    len(a)
 
 
 def metrics(c):
@@ -295,12 +289,12 @@ CASES = [
     ("iteration", iteration),
     ("iterator", iterator_use),
     ("exhausted iterator", exhausted_iterator),
-    ("repr, hash, equality, truth, len", values),
+    ("repr, hash, equality, truth, len", lambda c: values(c.v, c.w, c.text)),
     # error paths: each raise builds a message and an exception that must be released
     ("constructor overload error", raising(TypeError, lambda c: c.row.cls(c.text))),
     ("constructor overload error, later position", raising(TypeError, lambda c: c.row.cls(c.number, c.text))),
     ("constructor overload error showing a list", raising(TypeError, lambda c: c.row.cls([c.text, c.v]))),
-    ("overload error whose format fails", raising(ValueError, lambda c: c.v * c.unprintable)),
+    ("overload error whose format fails", raising(LookupError, lambda c: c.v * c.unprintable)),
     ("constructor argument count", raising(TypeError, lambda c: c.row.cls(*range(c.row.size + 1)))),
     ("constructor keyword", raising(TypeError, lambda c: c.row.cls(x=c.number))),
     ("constructor conversion overflow", raising(OverflowError, lambda c: c.row.cls(c.huge))),
@@ -449,7 +443,7 @@ class TransformContext:
         self.p = self.point(*[0.5] * n)
         self.q = next(r.cls for r in VECTORS if r.family == "int" and r.size == n)(*range(1, n + 1))
         self.rotation = rotation_arguments(self.row)
-        self.unprintable = Unprintable()
+        self.unprintable = FormatFails()
 
     def watched(self):
         return [self.row.cls, self.point, None, True, False, self.t, self.u, self.p, self.q, *self.rotation,
@@ -487,14 +481,7 @@ def transform_mapping(c):
 
 
 def transform_values(c):
-    repr(c.t)
-    str(c.t)
-    c.t.__repr__()
-    hash(c.t)
-    c.t == c.u
-    c.t != c.text
-    len(c.t)
-    bool(c.t)
+    values(c.t, c.u, c.text)
     c.t.is_close(c.u)
     c.t.is_close(c.u, rel_tol=c.number, abs_tol=0)
 
@@ -552,7 +539,7 @@ TRANSFORM_CASES = [
     # error paths
     ("constructor overload error", raising(TypeError, lambda c: c.row.cls(c.text))),
     ("constructor overload error, last position", raising(TypeError, lambda c: c.row.cls(*[1] * (c.fields - 1), c.text))),
-    ("constructor overload error whose format fails", raising(ValueError, lambda c: c.row.cls(c.unprintable))),
+    ("constructor overload error whose format fails", raising(LookupError, lambda c: c.row.cls(c.unprintable))),
     ("constructor overflow", raising(OverflowError, lambda c: c.row.cls(*[1] * (c.fields - 1), c.huge))),
     ("constructor argument count", raising(TypeError, lambda c: c.row.cls(*[1] * (c.fields + 1)))),
     ("constructor keyword", raising(TypeError, lambda c: c.row.cls(p0=c.number))),
