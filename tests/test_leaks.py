@@ -12,12 +12,20 @@ the small slack allowed for the interpreter's own caches. Two measures:
 
 Under ``PYTHONMALLOC=malloc`` (the sanitizer run) ``getallocatedblocks`` stays 0;
 LeakSanitizer covers the memory there and the reference counts still apply.
+
+Both measures count the whole process, so each measurement runs in a child forked for it,
+whose only thread is the one measuring. In the test process itself another thread may run
+in between: a pytest-xdist worker has one that receives the indices of the tests it is to
+run next, at any moment, and queues them, which shows as tens of blocks kept (the queued
+ints) beside a busy worker.
 """
 
 import copy
 import gc
+import os
 import pickle
 import sys
+import traceback
 from array import array
 from dataclasses import dataclass, field
 
@@ -81,6 +89,12 @@ class Context:
     unpickle: object = None  # the class's reconstruction function
     checksum: int = 0
     state: tuple = ()
+    # Swizzle names, made once: the interpreter's type attribute cache keeps the name it was
+    # last asked for in a slot chosen by the string's address, so a name made anew on every
+    # call would leave strings behind there, tens of them, before the cache settles.
+    letters: str = ""
+    reversed_letters: str = ""
+    read_swizzles: tuple = ()
 
     def __post_init__(self):
         cls, n = self.row.cls, self.row.size
@@ -92,10 +106,10 @@ class Context:
         self.unprintable = FormatFails()
         self.args = constructor_forms(self.row)
         self.unpickle, (_, self.checksum, self.state) = self.v.__reduce__()
-
-    @property
-    def letters(self):
-        return self.row.letters
+        self.letters = self.row.letters
+        self.reversed_letters = self.letters[::-1]
+        first, last = self.letters[0], self.letters[-1]
+        self.read_swizzles = (first + last, first + "o" + last, "l" + last + first + "o")
 
     def watched(self):
         row = self.row
@@ -161,15 +175,13 @@ def idiv(a, b):
 
 
 def swizzle_reads(c):
-    first, last = c.letters[0], c.letters[-1]
-    getattr(c.v, first + last)
-    getattr(c.v, first + "o" + last)
-    getattr(c.v, "l" + last + first + "o")
+    for word in c.read_swizzles:
+        getattr(c.v, word)
 
 
 def swizzle_writes(c):
     setattr(c.v, c.letters, c.w)
-    setattr(c.v, c.letters[::-1], c.w)
+    setattr(c.v, c.reversed_letters, c.w)
 
 
 def items(c):
@@ -381,7 +393,8 @@ def snapshot(watched, into):
         into[k] = sys.getrefcount(o)
 
 
-def assert_no_leak(case, c, watched):
+def leaks(case, c, watched):
+    """What repeating the case leaves behind: "" when nothing, else what drifted."""
     before = array("q", [0] * (1 + len(watched)))
     after = array("q", before)
     for _ in range(WARM_UP):
@@ -392,15 +405,38 @@ def assert_no_leak(case, c, watched):
     snapshot(watched, after)
 
     kept = after[0] - before[0]
-    assert kept <= BLOCK_SLACK, f"{kept} blocks kept"
+    if kept > BLOCK_SLACK:
+        return f"{kept} blocks kept"
     drift = {repr(o): (b, a) for o, b, a in zip(watched, before[1:], after[1:]) if abs(a - b) > REFCOUNT_SLACK}
-    assert not drift, f"reference counts drifted (before, after): {drift}"
+    return f"reference counts drifted (before, after): {drift}" if drift else ""
+
+
+def assert_no_leak(case, c):
+    """Measure in a forked child: its only thread is this one (see the module's docstring)."""
+    read, write = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.close(read)
+            try:
+                verdict = leaks(case, c, c.watched())
+            except BaseException:
+                verdict = traceback.format_exc()
+            with os.fdopen(write, "w") as pipe:
+                pipe.write(verdict or "no leak")
+        finally:
+            os._exit(0)  # none of the test process's exit handlers
+    os.close(write)
+    with os.fdopen(read) as pipe:
+        verdict = pipe.read()
+    _, status = os.waitpid(pid, 0)
+    assert os.waitstatus_to_exitcode(status) == 0, f"the measuring child ended with status {status}"
+    assert verdict == "no leak", verdict
 
 
 @pytest.mark.parametrize("row, name, case", PARAMETERS, ids=[f"{row.name}-{name}" for row, name, _ in PARAMETERS])
 def test_repeated_operation_leaks_nothing(row, name, case):
-    c = Context(row)
-    assert_no_leak(case, c, c.watched())
+    assert_no_leak(case, Context(row))
 
 
 # --- transforms ---------------------------------------------------------------------
@@ -575,5 +611,4 @@ TRANSFORM_CASES = [
 @pytest.mark.parametrize("name, case", TRANSFORM_CASES, ids=[name for name, _ in TRANSFORM_CASES])
 @pytest.mark.parametrize("row", TRANSFORMS, ids=repr)
 def test_repeated_transform_operation_leaks_nothing(row, name, case):
-    c = TransformContext(row)
-    assert_no_leak(case, c, c.watched())
+    assert_no_leak(case, TransformContext(row))
