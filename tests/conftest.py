@@ -210,7 +210,7 @@ NAN, INF = float("nan"), float("inf")
 
 
 # ---------------------------------------------------------------------------
-# Reading and building vectors
+# Reading, building and comparing instances
 
 
 def comps(v):
