@@ -418,6 +418,9 @@ def assert_no_leak(case, c):
     if pid == 0:
         try:
             os.close(read)
+            # What the child inherits is left out of its collections: they would gain nothing
+            # and copy every page of the test process's heap (a collection writes to each object).
+            gc.freeze()
             try:
                 verdict = leaks(case, c, c.watched())
             except BaseException:
