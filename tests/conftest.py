@@ -1,12 +1,16 @@
-"""What every test module shares: the table of the module's classes, the helpers that
-read and build vectors, the number-like test doubles, the hypothesis profile of CI runs
-and the skip for tests that pin free-list reuse.
+"""What every test module shares: the table of the module's classes (the vectors, their
+iterators and the transforms, with what their pickles hold), the helpers that read, build and
+compare instances, the test doubles, the tables of what every class shares (operators,
+constructor argument errors), the exact model of extended precision, the hypothesis profile
+of CI runs and the skip for tests that pin free-list reuse.
 
 Test modules import these names with ``from conftest import ...``.
 """
 
 import math
+import operator
 import os
+import struct
 from dataclasses import dataclass
 from fractions import Fraction
 from typing import Optional
@@ -15,7 +19,7 @@ import pytest
 from hypothesis import settings
 from hypothesis import strategies as st
 
-from kavlen import _kavlen
+from kavlen import Transform2D, Transform3D, Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i, _kavlen
 
 # CI (which sets CI=true) draws the same examples on every run, so that a failure there
 # reproduces with `CI=true python3.10 -m pytest ...`; a shared CI machine is too slow for deadlines.
@@ -38,15 +42,31 @@ def pytest_report_header(config):
 # ---------------------------------------------------------------------------
 # The class table
 
+# Pickle layouts: the stored field names in declaration order, with their checksums, the one
+# written first, then the two others accepted. Names, checksums and field order are the stored
+# format, so they are written out here literally rather than read from the module.
+CHECKSUMS = {
+    "x y": (0x887FCEA, 0x73DEC59, 0xC8D1AE9),
+    "x y z": (0x00D9BF1, 0xA8641F1, 0xA0971F3),
+    "x y z w": (0x5DA3DE2, 0x5DDB5CE, 0x49FEEEE),
+    "x y index": (0x11CEF95, 0x53B5C68, 0x51BD4FB),
+    "x y z index": (0xE15DAB8, 0x8F7327B, 0x6BB2E17),
+    "x y z w index": (0x8E54669, 0xEF871AF, 0x9739772),
+    "xx xy yx yy ox oy": (0x7BD0BEB, 0x47A24FB, 0x11833A1),
+    "xx xy xz yx yy yz zx zy zz ox oy oz": (0x85E46DA, 0x250495E, 0x1F20A20),
+}
+
 
 @dataclass(frozen=True)
 class Row:
     """One class of the module and what the tests need to know of it."""
 
     cls: type
-    family: str  # "float" or "int": what a component holds
+    kind: str  # "vector", "iterator" or "transform"
+    family: str  # "float" or "int": what a component holds (a transform's fields are floats)
     size: int  # the number of components; a transform's dimension
-    iterator: Optional[type]  # the class of iter(instance); None for a class without one
+    iterator: Optional[type] = None  # a vector's iterator class, the class of iter(instance)
+    vector: Optional[type] = None  # an iterator's vector class
     cross: bool = False  # has the cross product `^`
 
     @property
@@ -59,7 +79,16 @@ class Row:
 
     @property
     def is_vector(self):
-        return self.iterator is not None
+        return self.kind == "vector"
+
+    @property
+    def is_iterator(self):
+        return self.kind == "iterator"
+
+    @property
+    def scalar(self):
+        """The type of a component as Python reads it."""
+        return float if self.family == "float" else int
 
     @property
     def point(self):
@@ -81,25 +110,87 @@ class Row:
         """The binary operators whose right operand must be an instance of the class."""
         return ("@", "|", "^") if self.cross else ("@", "|")
 
+    # --- as pickles show the class ---
+
+    @property
+    def fields(self):
+        """The stored fields in declaration order: the components (a transform's rows
+        axis by axis, the origin last), then an iterator's position."""
+        if self.kind == "transform":
+            return [row + c for row in self.letters + "o" for c in self.letters]
+        return list(self.letters) + (["index"] if self.is_iterator else [])
+
+    @property
+    def state_names(self):
+        """The fields in the order of a state: ascending by name."""
+        return sorted(self.fields)
+
+    @property
+    def value_fields(self):
+        """The fields that hold values, the position left out."""
+        return [name for name in self.fields if name != "index"]
+
+    @property
+    def checksums(self):
+        return CHECKSUMS[" ".join(self.fields)]
+
+    @property
+    def unpickle(self):
+        """The reconstruction function that the module binds for the class, looked up now."""
+        return getattr(_kavlen, "__pyx_unpickle_" + self.name)
+
+    def sample_values(self):
+        """Distinct values by field name: exact doubles, or ints at the 64-bit extremes."""
+        if self.family == "float":
+            numbers = [(k + 1.5) * (-1) ** k for k in range(len(self.value_fields))]
+        else:
+            numbers = [-(2**63), 2**63 - 1, 7, -9][: self.size]
+        return dict(zip(self.value_fields, numbers))
+
+    def sample(self, position=1):
+        """An instance holding sample_values(); an iterator `position` steps along."""
+        values = list(self.sample_values().values())
+        if not self.is_iterator:
+            return self.cls(*values)
+        it = iter(self.vector(*values))
+        for _ in range(position):
+            next(it, None)
+        return it
+
+    def sample_state(self, position=1):
+        """The state of sample(position)."""
+        values = dict(self.sample_values(), index=position)
+        return tuple(values[name] for name in self.state_names)
+
+    def checksum_message(self, given):
+        """The refusal of a checksum, `given` in hexadecimal digits."""
+        listed = ", ".join(f"0x{c:07x}" for c in self.checksums)
+        return f"Incompatible checksums (0x{given} vs ({listed}) = ({', '.join(self.state_names)}))"
+
     def __repr__(self):
         return self.name
 
 
-# In the order the module registers them. A new class is one more row: the integer
-# vectors with family "int", the transforms with no iterator class.
+# The vectors and transforms in the order the module registers them. A new class is one more
+# row: the integer vectors with family "int", the transforms with kind "transform".
 CLASSES = [
-    Row(_kavlen.Vec2, "float", 2, _kavlen._Vec2iterator),
-    Row(_kavlen.Vec3, "float", 3, _kavlen._Vec3iterator, cross=True),
-    Row(_kavlen.Vec4, "float", 4, _kavlen._Vec4iterator),
-    Row(_kavlen.Vec2i, "int", 2, _kavlen._Vec2iiterator),
-    Row(_kavlen.Vec3i, "int", 3, _kavlen._Vec3iiterator, cross=True),
-    Row(_kavlen.Vec4i, "int", 4, _kavlen._Vec4iiterator),
-    Row(_kavlen.Transform2D, "float", 2, None),
-    Row(_kavlen.Transform3D, "float", 3, None),
+    Row(_kavlen.Vec2, "vector", "float", 2, _kavlen._Vec2iterator),
+    Row(_kavlen.Vec3, "vector", "float", 3, _kavlen._Vec3iterator, cross=True),
+    Row(_kavlen.Vec4, "vector", "float", 4, _kavlen._Vec4iterator),
+    Row(_kavlen.Vec2i, "vector", "int", 2, _kavlen._Vec2iiterator),
+    Row(_kavlen.Vec3i, "vector", "int", 3, _kavlen._Vec3iiterator, cross=True),
+    Row(_kavlen.Vec4i, "vector", "int", 4, _kavlen._Vec4iiterator),
+    Row(_kavlen.Transform2D, "transform", "float", 2),
+    Row(_kavlen.Transform3D, "transform", "float", 3),
 ]
-ROW = {row.cls: row for row in CLASSES}
 VECTORS = [row for row in CLASSES if row.is_vector]
-TRANSFORMS = [row for row in CLASSES if not row.is_vector]
+TRANSFORMS = [row for row in CLASSES if row.kind == "transform"]
+# The iterator classes, one per vector class, described from their vector's row.
+ITERATORS = [Row(v.iterator, "iterator", v.family, v.size, vector=v.cls) for v in VECTORS]
+# All fourteen classes in registration order: each vector class with its iterator class right
+# after it, then the transforms.
+EVERY_CLASS = [row for pair in zip(VECTORS, ITERATORS) for row in pair] + TRANSFORMS
+ROW = {row.cls: row for row in EVERY_CLASS}
 # The float vector a transform maps (its size is the transform's dimension).
 POINT = {t.cls: next(v.cls for v in VECTORS if v.family == "float" and v.size == t.size) for t in TRANSFORMS}
 FLOAT_VECTORS = [row for row in VECTORS if row.family == "float"]
@@ -107,15 +198,19 @@ INT_VECTORS = [row for row in VECTORS if row.family == "int"]
 # Most vector tests of one family are parametrized by the class itself.
 FLOAT_CLASSES = [row.cls for row in FLOAT_VECTORS]
 INT_CLASSES = [row.cls for row in INT_VECTORS]
-SIZE = {row.cls: row.size for row in CLASSES}
+SIZE = {row.cls: row.size for row in EVERY_CLASS}
 
 
 def full_name(cls):
     return f"kavlen._kavlen.{cls.__name__}"
 
 
+MIN, MAX = -(2**63), 2**63 - 1  # the range of an integer component
+NAN, INF = float("nan"), float("inf")
+
+
 # ---------------------------------------------------------------------------
-# Reading and building vectors
+# Reading, building and comparing instances
 
 
 def comps(v):
@@ -141,6 +236,37 @@ def assert_comps(v, expected):
     got = comps(v)
     assert len(got) == len(expected)
     assert all(same_float(a, b) for a, b in zip(got, expected)), (got, expected)
+
+
+def same(a, b):
+    """Equal sequences item by item: the same type, and for floats the same value with the sign
+    of zero counting and a NaN matching a NaN."""
+    return len(a) == len(b) and all(
+        type(x) is type(y) and (same_float(x, y) if type(x) is float else x == y) for x, y in zip(a, b))
+
+
+def state(obj):
+    """The state an instance pickles: its fields by ascending name, float fields rounded to double."""
+    return obj.__reduce__()[1][2]
+
+
+def bits(x):
+    """A float's bit pattern (the sign of zero and of NaN included); an int as it is."""
+    return struct.pack("<d", x) if type(x) is float else x
+
+
+def fingerprint(obj):
+    """Every bit of an instance that Python can see, to tell that a call changed nothing: a
+    vector's printed form, its hash and, per component, the double's bits and the 64-bit
+    significand (the hash of a swizzle with a zero); a transform's printed form and hash and
+    the fingerprints of its rows (exact vectors); an iterator's pickled state."""
+    row = ROW[type(obj)]
+    if row.is_iterator:
+        return tuple(map(bits, state(obj)))
+    if row.kind == "transform":
+        return repr(obj), hash(obj), tuple(fingerprint(getattr(obj, name)) for name in row.row_names)
+    return (repr(obj), hash(obj), tuple(bits(getattr(obj, c)) for c in row.letters),
+            tuple(hash(getattr(obj, c + "o")) for c in row.letters))
 
 
 # ---------------------------------------------------------------------------
@@ -170,12 +296,27 @@ def hash_fold(fields):
 
 
 # ---------------------------------------------------------------------------
-# Number-like test doubles
+# Test doubles
+#
+# The ones that are not numbers have a repr of their own, which stays the same from one
+# process to the next: parametrized test ids show it, and parallel workers must agree on them.
 
 
 class FloatSub(float):
-    def __float__(self):  # never consulted: the stored value is used
+    """A float subclass: its stored value counts, its own __float__ is never consulted."""
+
+    def __float__(self):
         return 99.0
+
+
+class IntSub(int):
+    """An int subclass whose __int__ and __index__ lie: its stored value must be used."""
+
+    def __int__(self):
+        return 0
+
+    def __index__(self):
+        return 0
 
 
 class IntFloatFails(int):
@@ -183,26 +324,111 @@ class IntFloatFails(int):
         raise ArithmeticError("conversion refused")
 
 
+class IntWithFloat(int):
+    """An int subclass whose own float conversion is honoured (ten times its value) and logged."""
+
+    log = []
+
+    def __float__(self):
+        IntWithFloat.log.append(int(self))
+        return int(self) * 10.0
+
+
 class FormatFails:
+    """Its rendering in an error message fails."""
+
     def __format__(self, spec):
         raise LookupError("cannot render")
 
+    def __repr__(self):
+        return "FormatFails()"
 
-class IntOnly:
-    """Offers only __int__, returning whatever it was given."""
+
+class _OneConversion:
+    """A number-like object with a single conversion, which returns the value it was given."""
 
     def __init__(self, value):
         self.value = value
+
+    def __repr__(self):
+        return f"{type(self).__name__}({self.value!r})"
+
+
+class IntOnly(_OneConversion):
+    """Offers only __int__, returning whatever it was given (a non-int too)."""
 
     def __int__(self):
         return self.value
 
 
-class IndexOnly:
-    """Offers only __index__, which integer conversions must refuse."""
+class IndexOnly(_OneConversion):
+    """Offers only __index__, which integer conversions must refuse and float ones may use."""
 
     def __index__(self):
-        return 1
+        return self.value
+
+
+class FloatOnly(_OneConversion):
+    """Offers only __float__."""
+
+    def __float__(self):
+        return self.value
+
+
+class Plain:
+    """An object with nothing a number or a vector has."""
+
+    def __repr__(self):
+        return "Plain()"
+
+
+# ---------------------------------------------------------------------------
+# What every class shares: the number operators, the argument errors of the constructor,
+# and the message of a typed parameter
+
+BINARY = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv}
+IN_PLACE = {"+=": operator.iadd, "-=": operator.isub, "*=": operator.imul, "/=": operator.itruediv}
+
+def too_many(most, given):
+    return f"__init__() takes at most {most} positional arguments ({given} given)"
+
+
+def unexpected(keyword):
+    return f"__init__() got an unexpected keyword argument '{keyword}'"
+
+
+# (class, arguments, keywords, message): the argument count and the keyword checks of __init__,
+# which vectors and transforms share; a keyword is reported even when the positional
+# arguments alone would fit.
+ARGUMENT_ERRORS = [
+    (Vec2, (1, 2, 3), {}, too_many(2, 3)),
+    (Vec3, (1, 2, 3, 4), {}, too_many(3, 4)),
+    (Vec4, (1, 2, 3, 4, 5), {}, too_many(4, 5)),
+    (Vec2, (), {"x": 1}, unexpected("x")),
+    (Vec2, (1, 2, 3), {"x": 1}, unexpected("x")),
+    (Vec3, (), {"z": 1}, unexpected("z")),
+    (Vec3, (1, 2, 3, 4), {"q": 1}, unexpected("q")),
+    (Vec4, (1, 2, 3, 4, 5), {"x": 1}, unexpected("x")),
+    (Vec4, (1,), {"b": 1, "a": 2}, unexpected("b")),
+    (Vec4, (1, 2, 3, 4), {"w": 4}, unexpected("w")),
+    (Vec2i, (1, 2, 3), {}, too_many(2, 3)),
+    (Vec3i, (1, 2, 3, 4), {}, too_many(3, 4)),
+    (Vec4i, (1, 2, 3, 4, 5), {}, too_many(4, 5)),
+    (Vec2i, (), {"x": 1}, unexpected("x")),
+    (Vec2i, (1, 2, 3), {"x": 1}, unexpected("x")),
+    (Vec4i, (), {"p0": 1}, unexpected("p0")),
+    (Vec4i, (1, 2, 3, 4, 5), {"x": 1}, unexpected("x")),
+    (Transform2D, (0,) * 7, {}, too_many(6, 7)),
+    (Transform2D, (), {"p0": 1}, unexpected("p0")),
+    (Transform2D, (1, 2), {"p0": 1}, unexpected("p0")),
+    (Transform3D, (0,) * 13, {}, too_many(12, 13)),
+    (Transform3D, (), {"p0": 1}, unexpected("p0")),
+    (Transform3D, (1, 2), {"p0": 1}, unexpected("p0")),
+]
+
+# The refusal of an argument of the wrong type: the argument's name, the class expected (by
+# name) and the type given (a class of the module by its full name).
+TYPED = "Argument '{}' has incorrect type (expected kavlen._kavlen.{}, got {})"
 
 
 # ---------------------------------------------------------------------------
@@ -325,12 +551,6 @@ def doubles(t):
     """The fields of t rounded to double (signed zeros kept), in declaration order."""
     dim = ROW[type(t)]
     return [getattr(getattr(t, name), c) for name in dim.row_names for c in "xyz"[: dim.size]]
-
-
-def same(a, b):
-    """Equal float sequences, signed zeros told apart and NaN equal to NaN."""
-    return all((math.isnan(x) and math.isnan(y)) or (x == y and math.copysign(1, x) == math.copysign(1, y))
-               for x, y in zip(a, b, strict=True))
 
 
 def numbered(dim):

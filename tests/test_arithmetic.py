@@ -7,27 +7,18 @@ results while number operands enter as doubles.
 """
 
 import math
-import operator
 from decimal import Decimal
 from fractions import Fraction
 
 import pytest
 
-from conftest import FLOAT_CLASSES as CLASSES, SIZE, FloatSub, FormatFails, IntFloatFails, assert_comps, comps
+from conftest import (BINARY, FLOAT_CLASSES as CLASSES, IN_PLACE, INF, NAN, SIZE, FloatSub, FormatFails, IntFloatFails,
+                      IntWithFloat, assert_comps, comps, mk)
 from kavlen import Vec2, Vec3, Vec4
 
-NAN = float("nan")
-INF = float("inf")
-
-BINARY = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv}
-INPLACE = {"+=": operator.iadd, "-=": operator.isub, "*=": operator.imul, "/=": operator.itruediv}
 
 A = (1.0, 2.0, 3.0, 4.0)
 B = (2.0, 4.0, 8.0, 16.0)  # powers of two: every expected value below is exact
-
-
-def make(cls, values):
-    return cls(*values[: SIZE[cls]])
 
 
 def ieee(op, a, b):
@@ -35,16 +26,6 @@ def ieee(op, a, b):
     if op == "/" and b == 0:
         return NAN if a == 0 else math.copysign(INF, a) * math.copysign(1.0, b)
     return BINARY[op](a, b)
-
-
-class CountingInt(int):
-    """An int subclass whose own float conversion is honoured and counted."""
-
-    calls = 0
-
-    def __float__(self):
-        CountingInt.calls += 1
-        return 0.5
 
 
 class Greedy:
@@ -71,8 +52,8 @@ class Greedy:
 )
 def test_binary_operator_makes_new_vector(cls, op, right, value):
     fn = BINARY[op]
-    left = make(cls, A)
-    operand = make(cls, B) if isinstance(right, str) else right
+    left = mk(cls, *A)
+    operand = mk(cls, *B) if isinstance(right, str) else right
     rights = B if isinstance(operand, cls) else (value,) * 4
 
     result = fn(left, operand)
@@ -86,13 +67,13 @@ def test_binary_operator_makes_new_vector(cls, op, right, value):
 
 
 @pytest.mark.parametrize("cls", CLASSES)
-@pytest.mark.parametrize("op", list(INPLACE))
+@pytest.mark.parametrize("op", list(IN_PLACE))
 @pytest.mark.parametrize("right", ["vector", 2, 0.5, True], ids=["vector", "int", "float", "bool"])
 def test_inplace_operator_changes_and_returns_same_object(cls, op, right):
-    fn = INPLACE[op]
-    v = make(cls, A)
+    fn = IN_PLACE[op]
+    v = mk(cls, *A)
     alias = v
-    operand = make(cls, B) if isinstance(right, str) else right
+    operand = mk(cls, *B) if isinstance(right, str) else right
     rights = B if isinstance(operand, cls) else (float(right),) * 4
 
     result = fn(v, operand)
@@ -104,7 +85,7 @@ def test_inplace_operator_changes_and_returns_same_object(cls, op, right):
 @pytest.mark.parametrize("cls", CLASSES)
 def test_inplace_with_itself(cls):
     n = SIZE[cls]
-    v = make(cls, A)
+    v = mk(cls, *A)
     v += v
     assert comps(v) == tuple(2 * a for a in A[:n])
     v *= v
@@ -124,12 +105,12 @@ def test_scalar_stands_on_the_right(cls):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_multiplication_is_component_by_component(cls):
-    assert comps(make(cls, (2, 3, 4, 5)) * make(cls, (4, 5, 6, 7))) == (8.0, 15.0, 24.0, 35.0)[: SIZE[cls]]
+    assert comps(mk(cls, 2, 3, 4, 5) * mk(cls, 4, 5, 6, 7)) == (8.0, 15.0, 24.0, 35.0)[: SIZE[cls]]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_multiplying_by_false_gives_signed_zeros(cls):
-    v = make(cls, (1.0, -2.0, INF, NAN))
+    v = mk(cls, 1.0, -2.0, INF, NAN)
     assert_comps(v * False, (0.0, -0.0, NAN, NAN)[: SIZE[cls]])
 
 
@@ -139,11 +120,11 @@ def test_multiplying_by_false_gives_signed_zeros(cls):
 @pytest.mark.parametrize("cls", CLASSES)
 @pytest.mark.parametrize("op", ["+", "+="])
 def test_int_subclass_operand_converted_once_by_its_own_conversion(cls, op):
-    fn = BINARY.get(op) or INPLACE[op]
-    CountingInt.calls = 0
-    result = fn(cls(1), CountingInt(7))
-    assert CountingInt.calls == 1
-    assert comps(result) == (1.5,) * SIZE[cls]
+    fn = BINARY.get(op) or IN_PLACE[op]
+    IntWithFloat.log.clear()
+    result = fn(cls(1), IntWithFloat(7))
+    assert IntWithFloat.log == [7]
+    assert comps(result) == (71.0,) * SIZE[cls]
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -156,15 +137,15 @@ def test_int_operand_is_rounded_to_a_double(cls):
 
 
 @pytest.mark.parametrize("cls", CLASSES)
-@pytest.mark.parametrize("op", list(BINARY) + list(INPLACE))
+@pytest.mark.parametrize("op", list(BINARY) + list(IN_PLACE))
 @pytest.mark.parametrize(
     "operand, error",
     [(10**400, OverflowError), (IntFloatFails(1), ArithmeticError)],
     ids=["huge-int", "failing-int-subclass"],
 )
 def test_failed_operand_conversion_propagates(cls, op, operand, error):
-    fn = BINARY.get(op) or INPLACE[op]
-    v = make(cls, A)
+    fn = BINARY.get(op) or IN_PLACE[op]
+    v = mk(cls, *A)
     with pytest.raises(error):
         fn(v, operand)
     assert comps(v) == A[: SIZE[cls]]
@@ -227,7 +208,7 @@ def test_negation_flips_the_sign_bit(cls):
     n = SIZE[cls]
     assert_comps(-cls(), (-0.0,) * n)  # a subtraction from zero would give +0.0
     assert_comps(-cls(-0.0), (0.0,) * n)
-    assert_comps(-make(cls, (1.5, -INF, 0.0, -2.0)), (-1.5, INF, -0.0, 2.0)[:n])
+    assert_comps(-mk(cls, 1.5, -INF, 0.0, -2.0), (-1.5, INF, -0.0, 2.0)[:n])
     negated_nan = (-cls(NAN)).x
     assert math.isnan(negated_nan)
     assert math.copysign(1.0, negated_nan) == -math.copysign(1.0, NAN)
@@ -237,7 +218,7 @@ def test_negation_flips_the_sign_bit(cls):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_unary_plus_is_a_new_bit_copy(cls):
-    v = make(cls, (-0.0, NAN, INF, 5.0))
+    v = mk(cls, -0.0, NAN, INF, 5.0)
     p = +v
     assert p is not v and type(p) is cls
     assert_comps(p, comps(v))
@@ -262,9 +243,9 @@ OTHER_VECTOR = {Vec2: Vec3(1, 2, 3), Vec3: Vec2(1, 2), Vec4: Vec3(1, 2, 3)}
 
 
 @pytest.mark.parametrize("cls", CLASSES)
-@pytest.mark.parametrize("op", list(BINARY) + list(INPLACE))
+@pytest.mark.parametrize("op", list(BINARY) + list(IN_PLACE))
 def test_wrong_operand_error_text(cls, op):
-    fn = BINARY.get(op) or INPLACE[op]
+    fn = BINARY.get(op) or IN_PLACE[op]
     plain, mul = _texts(cls)
     text = mul if op == "*" else plain  # `*=` uses the plain text
     wrong = [
@@ -278,7 +259,7 @@ def test_wrong_operand_error_text(cls, op):
         (OTHER_VECTOR[cls], repr(OTHER_VECTOR[cls])),
         (Greedy(), "Greedy"),  # its reflected operator is never consulted
     ]
-    v = make(cls, A)
+    v = mk(cls, *A)
     for operand, shown in wrong:
         with pytest.raises(TypeError) as info:
             fn(v, operand)
@@ -287,10 +268,10 @@ def test_wrong_operand_error_text(cls, op):
 
 
 @pytest.mark.parametrize("cls", CLASSES)
-@pytest.mark.parametrize("op", list(BINARY) + list(INPLACE))
+@pytest.mark.parametrize("op", list(BINARY) + list(IN_PLACE))
 def test_rendering_failure_replaces_operand_error(cls, op):
-    fn = BINARY.get(op) or INPLACE[op]
-    v = make(cls, A)
+    fn = BINARY.get(op) or IN_PLACE[op]
+    v = mk(cls, *A)
     with pytest.raises(LookupError, match="cannot render"):
         fn(v, FormatFails())
     assert comps(v) == A[: SIZE[cls]]
@@ -308,7 +289,7 @@ def test_rendering_failure_replaces_operand_error(cls, op):
 @pytest.mark.parametrize("op", list(BINARY))
 def test_no_reflected_forms(cls, left, op):
     with pytest.raises(TypeError) as info:
-        BINARY[op](left, make(cls, A))
+        BINARY[op](left, mk(cls, *A))
     message = str(info.value)
     assert "unsupported operand type(s)" in message
     assert f"'kavlen._kavlen.{cls.__name__}'" in message
@@ -316,8 +297,8 @@ def test_no_reflected_forms(cls, left, op):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_reflected_wrappers_only_swap_operands(cls):
-    v = make(cls, A)
-    u = make(cls, B)
+    v = mk(cls, *A)
+    u = mk(cls, *B)
     assert v.__radd__(3) is NotImplemented
     assert v.__rmul__(2.0) is NotImplemented
     assert comps(v.__rsub__(u)) == comps(u - v)
@@ -342,12 +323,12 @@ ABSENT = {
 @pytest.mark.parametrize("fn", list(ABSENT.values()), ids=list(ABSENT))
 def test_absent_numeric_operators(cls, fn):
     with pytest.raises(TypeError):
-        fn(make(cls, A))
+        fn(mk(cls, *A))
 
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_absent_inplace_operators(cls):
-    v = make(cls, A)
+    v = mk(cls, *A)
     with pytest.raises(TypeError):
         v //= 2
     with pytest.raises(TypeError):
@@ -359,8 +340,8 @@ def test_absent_inplace_operators(cls):
 
 @pytest.mark.parametrize("cls", CLASSES)
 def test_matmul_and_or_assignment_rebind_to_a_float(cls):
-    v = make(cls, A)
-    u = make(cls, B)
+    v = mk(cls, *A)
+    u = mk(cls, *B)
     original = v
     v @= u
     assert type(v) is float

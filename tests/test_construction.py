@@ -4,7 +4,8 @@ Covers the accepted argument forms, the dispatch errors (which position is
 blamed and how the offending value is shown), the rule that every argument is
 type-matched before any number is converted, how numbers land (as doubles)
 versus vector parts (bit for bit, extended precision kept), allocation through
-``__new__`` and the per-class free list.
+``__new__`` and the per-class free list. The argument count and keyword checks, which
+every vector and transform constructor shares, are tested here for all of them.
 """
 
 import math
@@ -13,27 +14,14 @@ from fractions import Fraction
 
 import pytest
 
-from conftest import (FLOAT_CLASSES as CLASSES, SIZE, TRANSFORMS, VECTORS, FloatSub, FormatFails, IntFloatFails,
-                      assert_comps, comps, free_lists)
+from conftest import (ARGUMENT_ERRORS, FLOAT_CLASSES as CLASSES, INF, NAN, ROW, SIZE, TRANSFORMS, VECTORS, FloatSub,
+                      FormatFails, IntFloatFails, IntWithFloat, assert_comps, comps, fingerprint, free_lists)
 from kavlen import Vec2, Vec3, Vec4
-
-NAN = float("nan")
-INF = float("inf")
 
 
 def extended(cls):
     """A vector whose every component is 1e16 + 1, a value a double cannot hold."""
     return cls(1e16) + 1
-
-
-class IntWithFloat(int):
-    """An int subclass whose own float conversion is honoured and logged."""
-
-    log = []
-
-    def __float__(self):
-        IntWithFloat.log.append(int(self))
-        return int(self) * 10.0
 
 
 class FormatDiffers:
@@ -247,32 +235,19 @@ def test_rendering_failure_replaces_dispatch_error(cls, args):
         cls(*args)
 
 
-ARGUMENT_ERRORS = [
-    (Vec2, (1, 2, 3), {}, "__init__() takes at most 2 positional arguments (3 given)"),
-    (Vec3, (1, 2, 3, 4), {}, "__init__() takes at most 3 positional arguments (4 given)"),
-    (Vec4, (1, 2, 3, 4, 5), {}, "__init__() takes at most 4 positional arguments (5 given)"),
-    (Vec2, (), {"x": 1}, "__init__() got an unexpected keyword argument 'x'"),
-    (Vec2, (1, 2, 3), {"x": 1}, "__init__() got an unexpected keyword argument 'x'"),
-    (Vec3, (), {"z": 1}, "__init__() got an unexpected keyword argument 'z'"),
-    (Vec3, (1, 2, 3, 4), {"q": 1}, "__init__() got an unexpected keyword argument 'q'"),
-    (Vec4, (1, 2, 3, 4, 5), {"x": 1}, "__init__() got an unexpected keyword argument 'x'"),
-    (Vec4, (1,), {"b": 1, "a": 2}, "__init__() got an unexpected keyword argument 'b'"),
-    # A keyword is reported even when the positional arguments alone would fit.
-    (Vec4, (1, 2, 3, 4), {"w": 4}, "__init__() got an unexpected keyword argument 'w'"),
-]
-
-
+# Every class shares these checks: see the table in conftest.py.
 @pytest.mark.parametrize("cls, args, kwargs, message", ARGUMENT_ERRORS)
 def test_argument_count_and_keyword_errors(cls, args, kwargs, message):
     with pytest.raises(TypeError) as info:
         cls(*args, **kwargs)
     assert info.value.args == (message,)
 
-    v = cls(*range(7, 7 + SIZE[cls]))
+    obj = ROW[cls].sample()
+    before = fingerprint(obj)
     with pytest.raises(TypeError) as info:
-        v.__init__(*args, **kwargs)
+        obj.__init__(*args, **kwargs)
     assert info.value.args == (message,)
-    assert comps(v) == tuple(range(7, 7 + SIZE[cls]))
+    assert fingerprint(obj) == before
 
 
 @pytest.mark.parametrize("cls", CLASSES)

@@ -3,8 +3,11 @@
 tests/embed/reinit.c initialises the interpreter, imports kavlen._kavlen, finalises, then
 initialises and imports again. The first import must give a working module; the second a
 working module too, or else a clean ImportError: never a module left over from the first
-interpreter, nor a crash. The program is built with this machine's C compiler against the
-libpython of the interpreter running the tests.
+interpreter, nor a crash. Working is what tests/embed/exercise.py checks in each round:
+arithmetic, a pickle round trip of a vector, a transform and an iterator, a transform mapping,
+composing and inverting, and a TypeError with its message and its traceback entry. The program
+is built with this machine's C compiler against the libpython of the interpreter running the
+tests.
 """
 
 import os
@@ -18,6 +21,7 @@ import pytest
 from kavlen import _kavlen
 
 SOURCE = Path(__file__).parent / "embed" / "reinit.c"
+EXERCISE_DIR = SOURCE.parent  # holds exercise.py, which each round runs on the module
 SITE = os.path.dirname(os.path.dirname(_kavlen.__file__))  # the directory that holds the package under test
 
 
@@ -65,7 +69,9 @@ def test_second_interpreter_gets_a_working_module_or_an_import_error(tmp_path):
         # Under the sanitizer stage memory errors still fail the run; leaks do not, as the module's
         # state is process-wide by design and outlives the first interpreter.
         env["ASAN_OPTIONS"] += ":detect_leaks=0"
-    done = subprocess.run([str(program), SITE], env=env, capture_output=True, text=True, timeout=120)
+    env["PYTHONDONTWRITEBYTECODE"] = "1"  # no __pycache__ beside exercise.py
+    done = subprocess.run([str(program), SITE, str(EXERCISE_DIR)], env=env, capture_output=True, text=True,
+                          timeout=120)
     print(done.stdout)
     assert done.returncode == 0, done.stdout + done.stderr
     first, second = done.stdout.splitlines()

@@ -24,24 +24,18 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
-from conftest import CLASSES, ROW, TRANSFORMS, VECTORS
-from kavlen import Vec2, Vec3, _kavlen
+from conftest import (BINARY, CLASSES, EVERY_CLASS, IN_PLACE, ROW, TRANSFORMS, VECTORS, fingerprint, same,
+                      state)
+from kavlen import Vec2, Vec3
 
 IDS = [row.name for row in VECTORS]
-
-
-def scalar_type(row):
-    """What a component of the row's vectors reads as."""
-    return float if row.family == "float" else int
 
 
 def settable_swizzles(row):
     return ["".join(p) for p in itertools.permutations(row.letters)]
 
 
-OPERATORS = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv,
-             "@": operator.matmul, "|": operator.or_, "^": operator.xor}
-IN_PLACE = {"+=": operator.iadd, "-=": operator.isub, "*=": operator.imul, "/=": operator.itruediv}
+OPERATORS = {**BINARY, "@": operator.matmul, "|": operator.or_, "^": operator.xor}
 
 
 class Hostile(Exception):
@@ -138,7 +132,29 @@ def vectors(draw, row):
     return row.cls(*draw(st.lists(int64, min_size=row.size, max_size=row.size)))
 
 
+def point_row(row):
+    """The vector row a transform row maps."""
+    return ROW[row.point]
+
+
+def other_point_row(row):
+    return ROW[Vec3 if row.size == 2 else Vec2]
+
+
+@st.composite
+def transforms(draw, kind):
+    """A transform whose fields may carry more than double precision."""
+    rows = [draw(vectors(point_row(kind))) for _ in range(kind.size + 1)]
+    return kind.cls(*rows)
+
+
+def instances(row):
+    """Instances of a vector or transform class."""
+    return vectors(row) if row.is_vector else transforms(row)
+
+
 any_vector = st.one_of([vectors(row) for row in VECTORS])
+any_transform = st.one_of([transforms(k) for k in TRANSFORMS])
 values = st.one_of(
     floats,
     ints,
@@ -151,52 +167,49 @@ values = st.one_of(
     any_vector,
     any_vector.map(iter),
 )
+transform_values = values | any_transform
 
 hostile_settings = settings(max_examples=200, deadline=None, suppress_health_check=[HealthCheck.too_slow])
 per_class = pytest.mark.parametrize("row", VECTORS, ids=IDS)
+per_transform = pytest.mark.parametrize("kind", TRANSFORMS, ids=repr)
+every_class = pytest.mark.parametrize("row", CLASSES, ids=repr)
 
 
-def attempt(call, allowed=ALLOWED):
+def attempt(call, expected=ALLOWED):
     """(True, result) on success, (False, exception) for a documented failure; anything else propagates."""
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         try:
             return True, call()
-        except allowed as error:
+        except expected as error:
             return False, error
 
 
-def state(v, letters):
-    """Every bit of a vector that Python can see: the printed form, the hash, and each
-    component's 64-bit significand (the hash of a two-letter swizzle with a zero)."""
-    return repr(v), hash(v), tuple(hash(getattr(v, letter + "o")) for letter in letters)
+def allowed(row):
+    """What a call on an instance of the row's class may raise: for a transform also IndexError
+    (a row index out of range)."""
+    return ALLOWED + (IndexError,) if row.kind == "transform" else ALLOWED
 
 
-def iterator_state(it, letters):
-    return tuple(repr(getattr(it, letter)) for letter in letters)
-
-
-@per_class
+@every_class
 @hostile_settings
 @given(data=st.data())
 def test_construction_and_reinitialisation(row, data):
-    n = row.size
-    args = data.draw(st.lists(values, max_size=n + 1), label="args")
+    args = data.draw(st.lists(transform_values, max_size=len(row.fields) + 1), label="args")
     keywords = data.draw(st.dictionaries(st.sampled_from(["x", "p0", "other"]), values, max_size=1), label="kw")
-    ok, result = attempt(lambda: row.cls(*args, **keywords))
+    ok, result = attempt(lambda: row.cls(*args, **keywords), allowed(row))
     if ok:
         assert type(result) is row.cls
 
-    v = data.draw(vectors(row), label="v")
-    before = state(v, row.letters)
-    ok, result = attempt(lambda: v.__init__(*args, **keywords))
+    obj = data.draw(instances(row), label="instance")
+    before = fingerprint(obj)
+    ok, _ = attempt(lambda: obj.__init__(*args, **keywords), allowed(row))
     if not ok:
-        assert state(v, row.letters) == before
+        assert fingerprint(obj) == before
 
-    # the iterator class ignores every argument
-    it = row.iterator(*args, **keywords)
-    zeros = list(it)
-    assert zeros == [0] * n and all(type(c) is scalar_type(row) for c in zeros)
+    if row.is_vector:  # the iterator class ignores every argument
+        zeros = list(row.iterator(*args, **keywords))
+        assert zeros == [0] * row.size and all(type(c) is row.scalar for c in zeros)
 
 
 @per_class
@@ -206,17 +219,17 @@ def test_binary_operators_leave_operands_alone(row, data):
     symbol = data.draw(st.sampled_from(["+", "-", "*", "/", *row.typed_operators]), label="op")
     v = data.draw(vectors(row), label="v")
     other = data.draw(values | vectors(row), label="other")
-    before = state(v, row.letters)
-    other_before = state(other, row.letters) if type(other) is row.cls else None
+    before = fingerprint(v)
+    other_before = fingerprint(other) if type(other) is row.cls else None
 
     ok, result = attempt(lambda: OPERATORS[symbol](v, other))
     if ok:
-        assert type(result) in (row.cls, float, scalar_type(row))  # `@` gives a scalar of the family
+        assert type(result) in (row.cls, float, row.scalar)  # `@` gives a scalar of the family
     attempt(lambda: OPERATORS[symbol](other, v))  # reflected: declined or the other operand's own answer
 
-    assert state(v, row.letters) == before
+    assert fingerprint(v) == before
     if other_before is not None:
-        assert state(other, row.letters) == other_before
+        assert fingerprint(other) == other_before
 
 
 @per_class
@@ -226,13 +239,13 @@ def test_failed_in_place_operator_changes_nothing(row, data):
     symbol = data.draw(st.sampled_from(list(IN_PLACE)), label="op")
     v = data.draw(vectors(row), label="v")
     other = data.draw(values | vectors(row), label="other")
-    before = state(v, row.letters)
+    before = fingerprint(v)
 
     ok, result = attempt(lambda: IN_PLACE[symbol](v, other))
     if ok:
         assert result is v
     else:
-        assert state(v, row.letters) == before
+        assert fingerprint(v) == before
 
 
 @per_class
@@ -244,7 +257,7 @@ def test_is_close_and_distances(row, data):
     tolerances = data.draw(st.lists(values | floats, max_size=3), label="tolerances")
     keywords = data.draw(st.dictionaries(st.sampled_from(["rel_tol", "abs_tol", "other", "tol"]), values,
                                          max_size=2), label="keywords")
-    before = state(v, row.letters)
+    before = fingerprint(v)
 
     ok, result = attempt(lambda: v.is_close(other, *tolerances, **keywords))
     if ok:
@@ -253,7 +266,7 @@ def test_is_close_and_distances(row, data):
         ok, result = attempt(lambda: method(other))
         if ok:
             assert type(result) is float
-    assert state(v, row.letters) == before
+    assert fingerprint(v) == before
 
 
 @per_class
@@ -263,19 +276,19 @@ def test_item_access(row, data):
     v = data.draw(vectors(row), label="v")
     key = data.draw(values | st.integers(-1, row.size), label="key")
     value = data.draw(values, label="value")
-    before = state(v, row.letters)
+    before = fingerprint(v)
 
     ok, result = attempt(lambda: v[key])
     if ok:
-        assert type(result) is scalar_type(row)
+        assert type(result) is row.scalar
     ok, _ = attempt(lambda: v.__setitem__(key, value))
     if not ok:
-        assert state(v, row.letters) == before
+        assert fingerprint(v) == before
 
-    before = state(v, row.letters)
+    before = fingerprint(v)
     with pytest.raises(NotImplementedError):
         del v[key]
-    assert state(v, row.letters) == before
+    assert fingerprint(v) == before
 
 
 @per_class
@@ -285,13 +298,13 @@ def test_component_assignment(row, data):
     v = data.draw(vectors(row), label="v")
     letter = data.draw(st.sampled_from(row.letters), label="letter")
     value = data.draw(values, label="value")
-    before = state(v, row.letters)
+    before = fingerprint(v)
 
     ok, _ = attempt(lambda: setattr(v, letter, value))
     if not ok:
-        assert state(v, row.letters) == before
+        assert fingerprint(v) == before
     elif type(value) in (float, int, bool):
-        assert repr(getattr(v, letter)) == repr(scalar_type(row)(value))  # an int truncated toward zero
+        assert repr(getattr(v, letter)) == repr(row.scalar(value))  # an int truncated toward zero
 
 
 @per_class
@@ -302,11 +315,11 @@ def test_swizzle_assignment(row, data):
     word = data.draw(st.sampled_from(settable_swizzles(row)) | st.sampled_from(["xx", "xo", "lx", "xyl"]),
                      label="word")
     value = data.draw(values | vectors(row), label="value")
-    before = state(v, row.letters)
+    before = fingerprint(v)
 
     ok, _ = attempt(lambda: setattr(v, word, value))
     if not ok:
-        assert state(v, row.letters) == before
+        assert fingerprint(v) == before
     else:
         assert word in settable_swizzles(row) and type(value) is row.cls
 
@@ -320,87 +333,34 @@ def test_iterator_component_assignment(row, data):
         next(it)
     letter = data.draw(st.sampled_from(row.letters), label="letter")
     value = data.draw(values, label="value")
-    before = iterator_state(it, row.letters)
+    before = fingerprint(it)
 
     ok, _ = attempt(lambda: setattr(it, letter, value))
     if not ok:
-        assert iterator_state(it, row.letters) == before
+        assert fingerprint(it) == before
     ok, _ = attempt(lambda: it.__length_hint__(value))
     assert not ok
 
 
-@per_class
+@every_class
 @hostile_settings
 @given(data=st.data())
 def test_comparisons_never_consult_the_other_operand(row, data):
-    v = data.draw(vectors(row), label="v")
+    obj = data.draw(instances(row), label="instance")
     other = data.draw(values, label="other")
-    before = state(v, row.letters)
+    before = fingerprint(obj)
 
     if type(other) is not row.cls:
-        assert (v == other) is False
-        assert (v != other) is True
+        assert (obj == other) is False
+        assert (obj != other) is True
     for compare in (operator.lt, operator.le, operator.gt, operator.ge):
-        ok, _ = attempt(lambda: compare(v, other))
+        ok, _ = attempt(lambda: compare(obj, other), allowed(row))
         assert not ok
-    attempt(lambda: other in v)  # compares the other object with floats: its own __eq__ may raise
-    assert state(v, row.letters) == before
+    attempt(lambda: other in obj, allowed(row))  # compares the other object with each item: its own __eq__ may raise
+    assert fingerprint(obj) == before
 
 
 # --- transforms ------------------------------------------------------------------------
-
-
-def point_row(row):
-    """The vector row a transform row maps."""
-    return ROW[row.point]
-
-
-def other_point_row(row):
-    return ROW[Vec3 if row.size == 2 else Vec2]
-
-
-per_transform = pytest.mark.parametrize("kind", TRANSFORMS, ids=repr)
-TRANSFORM_ALLOWED = ALLOWED + (IndexError,)
-
-
-@st.composite
-def transforms(draw, kind):
-    """A transform whose fields may carry more than double precision."""
-    rows = [draw(vectors(point_row(kind))) for _ in range(kind.size + 1)]
-    return kind.cls(*rows)
-
-
-any_transform = st.one_of([transforms(k) for k in TRANSFORMS])
-transform_values = values | any_transform
-
-
-def attempt_on_transform(call):
-    return attempt(call, TRANSFORM_ALLOWED)  # a row index out of range is an IndexError
-
-
-def transform_state(t):
-    """Every bit of a transform that Python can see: the printed form, the hash and each
-    field's significand (through its exact row property and a swizzle with a zero)."""
-    kind = ROW[type(t)]
-    return repr(t), hash(t), tuple(hash(getattr(getattr(t, name), c + "o")) for name in kind.row_names
-                                   for c in kind.letters)
-
-
-@per_transform
-@hostile_settings
-@given(data=st.data())
-def test_transform_construction_and_reinitialisation(kind, data):
-    count = kind.size * (kind.size + 1)
-    args = data.draw(st.lists(transform_values, max_size=count + 1), label="args")
-    keywords = data.draw(st.dictionaries(st.sampled_from(["p0", "x"]), values, max_size=1), label="kw")
-    ok, result = attempt_on_transform(lambda: kind.cls(*args, **keywords))
-    if ok:
-        assert type(result) is kind.cls
-    t = data.draw(transforms(kind), label="t")
-    before = transform_state(t)
-    ok, _ = attempt_on_transform(lambda: t.__init__(*args, **keywords))
-    if not ok:
-        assert transform_state(t) == before
 
 
 @per_transform
@@ -411,7 +371,7 @@ def test_transform_static_constructors(kind, data):
     args = data.draw(st.lists(transform_values | vectors(point_row(kind)), max_size=4), label="args")
     keywords = data.draw(st.dictionaries(st.sampled_from(["origin", "axis", "angle"]),
                                          transform_values | vectors(point_row(kind)), max_size=2), label="kw")
-    ok, result = attempt_on_transform(lambda: getattr(kind.cls, name)(*args, **keywords))
+    ok, result = attempt(lambda: getattr(kind.cls, name)(*args, **keywords), allowed(kind))
     if ok:
         assert type(result) is kind.cls
 
@@ -423,8 +383,8 @@ def test_transform_operators_leave_operands_alone(kind, data):
     t = data.draw(transforms(kind), label="t")
     other = data.draw(transform_values | transforms(kind) | vectors(point_row(kind)), label="other")
     symbol = data.draw(st.sampled_from(["call", "*", "@", "@=", "~", "v*t"]), label="op")
-    before = transform_state(t)
-    other_before = transform_state(other) if type(other) is kind.cls else None
+    before = fingerprint(t)
+    other_before = fingerprint(other) if type(other) is kind.cls else None
     calls = {
         "call": lambda: t(other),
         "*": lambda: t * other,
@@ -433,14 +393,14 @@ def test_transform_operators_leave_operands_alone(kind, data):
         "~": lambda: ~t,
         "v*t": lambda: other * t,
     }
-    ok, result = attempt_on_transform(calls[symbol])
+    ok, result = attempt(calls[symbol], allowed(kind))
     if symbol == "@=":
-        assert (result is t) if ok else transform_state(t) == before
+        assert (result is t) if ok else fingerprint(t) == before
     else:
-        assert transform_state(t) == before
+        assert fingerprint(t) == before
     if other_before is not None and other is not t:
-        assert transform_state(other) == other_before
-    attempt_on_transform(lambda: other @ t)  # declined, or the other operand's own answer
+        assert fingerprint(other) == other_before
+    attempt(lambda: other @ t, allowed(kind))  # declined, or the other operand's own answer
 
 
 @per_transform
@@ -452,19 +412,19 @@ def test_transform_rows_and_properties(kind, data):
     value = data.draw(values | vectors(point_row(kind)) | vectors(other_point_row(kind)), label="value")
     name = data.draw(st.sampled_from(kind.row_names + (("rotation", "scale", "determinant") if kind.size == 2
                                                    else ("determinant",))), label="name")
-    ok, result = attempt_on_transform(lambda: t[key])
+    ok, result = attempt(lambda: t[key], allowed(kind))
     if ok:
         assert type(result) is kind.point
     for change in (lambda: t.__setitem__(key, value), lambda: setattr(t, name, value)):
-        before = transform_state(t)
-        ok, _ = attempt_on_transform(change)
+        before = fingerprint(t)
+        ok, _ = attempt(change, allowed(kind))
         if not ok:
-            assert transform_state(t) == before
-    before = transform_state(t)
+            assert fingerprint(t) == before
+    before = fingerprint(t)
     for deletion in (lambda: t.__delitem__(key), lambda: delattr(t, name)):
-        ok, _ = attempt_on_transform(deletion)
+        ok, _ = attempt(deletion, allowed(kind))
         assert not ok
-    assert transform_state(t) == before
+    assert fingerprint(t) == before
 
 
 @per_transform
@@ -477,53 +437,33 @@ def test_transform_edits_and_is_close(kind, data):
                          label="kw")
     method = data.draw(st.sampled_from(["translate_ip", "scale_ip", "rotate_ip", "translated", "scaled",
                                         "rotated", "is_close"]), label="method")
-    before = transform_state(t)
-    ok, result = attempt_on_transform(lambda: getattr(t, method)(*args, **keywords))
+    before = fingerprint(t)
+    ok, result = attempt(lambda: getattr(t, method)(*args, **keywords), allowed(kind))
     if method.endswith("_ip"):
-        assert (result is t) if ok else transform_state(t) == before
+        assert (result is t) if ok else fingerprint(t) == before
     else:
-        assert transform_state(t) == before
+        assert fingerprint(t) == before
         if ok:
             assert type(result) is (bool if method == "is_close" else kind.cls)
-
-
-@per_transform
-@hostile_settings
-@given(data=st.data())
-def test_transform_comparisons_never_consult_the_other_operand(kind, data):
-    t = data.draw(transforms(kind), label="t")
-    other = data.draw(values, label="other")
-    assert (t == other) is False and (t != other) is True
-    for compare in (operator.lt, operator.le, operator.gt, operator.ge):
-        ok, _ = attempt_on_transform(lambda: compare(t, other))
-        assert not ok
 
 
 # --- pickling ---------------------------------------------------------------------
 
 
-def instances(row):
-    """Instances of a class, and of its iterator class, whose fields may carry more than double precision."""
-    if row.is_vector:
-        return vectors(row) | vectors(row).map(iter)
-    return transforms(row)
+def pickled_instances(row):
+    """Instances of a class, and of its iterator class."""
+    return instances(row) | instances(row).map(iter) if row.is_vector else instances(row)
 
 
 PICKLE_ALLOWED = ALLOWED + (pickle.PickleError,)
-per_pickled_class = pytest.mark.parametrize("row", CLASSES, ids=repr)
-
-
-def pickled_state(obj):
-    """The state as reprs, so that NaN and the sign of zero compare."""
-    return tuple(map(repr, obj.__reduce__()[1][2]))
 
 
 def converted(cls, index, item):
-    """The repr of what item `index` of a state stores in a `cls`, or None when it does not convert."""
+    """What item `index` of a state stores in a `cls`, or None when it does not convert."""
     probe = cls.__new__(cls)
-    zeros = probe.__reduce__()[1][2]
+    zeros = state(probe)
     ok, _ = attempt(lambda: probe.__setstate__(zeros[:index] + (item,) + zeros[index + 1:]))
-    return pickled_state(probe)[index] if ok else None
+    return state(probe)[index] if ok else None
 
 
 state_items = values | st.integers(-40000, 40000) | st.sampled_from([-(2**63), 2**63 - 1, 2**63])
@@ -536,55 +476,52 @@ def states(draw, length):
     return draw(st.sampled_from([items, items, items, list(items), None]))
 
 
-def call_forms(state):
+def call_forms(given):
     """The ways of passing a state to __setstate__: (args, kwargs, whether the call binds)."""
     return st.sampled_from([
-        ((state,), {}, True),
-        ((), {"__pyx_state": state}, True),
-        ((), {"state": state}, False),
-        ((state,), {"__pyx_state": state}, False),
-        ((state, state), {}, False),
-        ((state,), {"x": 1}, False),
+        ((given,), {}, True),
+        ((), {"__pyx_state": given}, True),
+        ((), {"state": given}, False),
+        ((given,), {"__pyx_state": given}, False),
+        ((given, given), {}, False),
+        ((given,), {"x": 1}, False),
     ])
 
 
-@per_pickled_class
+@every_class
 @hostile_settings
 @given(data=st.data())
 def test_setstate_changes_only_what_the_items_before_a_failure_give(row, data):
     """A failing __setstate__ leaves the object as it was, except that the items before a
     failing conversion have been stored (no rollback); a successful one stores every item."""
-    target = data.draw(instances(row), label="target")
+    target = data.draw(pickled_instances(row), label="target")
     cls = type(target)
-    before = pickled_state(target)
+    before = state(target)
     n = len(before)
     given = data.draw(states(n), label="state")
     args, kwargs, binds = data.draw(call_forms(given), label="call")
 
     ok, _ = attempt(lambda: target.__setstate__(*args, **kwargs))
-    after = pickled_state(target)
+    after = state(target)
     if not (binds and type(given) is tuple and len(given) >= n):
-        assert not ok and after == before
+        assert not ok and same(after, before)
         return
     stored = [converted(cls, k, item) for k, item in enumerate(given[:n])]
     failing = next((k for k, value in enumerate(stored) if value is None), n)
     assert ok == (failing == n)
-    assert after == tuple(stored[:failing]) + before[failing:]
+    assert same(after, tuple(stored[:failing]) + before[failing:])
 
 
-ALL_CLASSES = [row.cls for row in CLASSES] + [row.iterator for row in VECTORS]
-
-
-@per_pickled_class
+@every_class
 @hostile_settings
 @given(data=st.data())
 def test_reconstruction_functions_take_hostile_arguments(row, data):
     """Crafted calls of the reconstruction functions: any class, checksum and state, by position
     or keyword; a call either makes an instance of the function's own class or raises."""
     cls = data.draw(st.sampled_from([row.cls, row.iterator] if row.is_vector else [row.cls]), label="class")
-    function = getattr(_kavlen, "__pyx_unpickle_" + cls.__name__)
+    function = ROW[cls].unpickle
     written, zeros = cls.__new__(cls).__reduce__()[1][1:]
-    requested = data.draw(st.sampled_from(ALL_CLASSES + [object, int]) | values, label="type")
+    requested = data.draw(st.sampled_from([r.cls for r in EVERY_CLASS] + [object, int]) | values, label="type")
     checksum = data.draw(st.sampled_from([written, float(written) + 0.5, True, -1]) | ints | values, label="checksum")
     given = data.draw(states(len(zeros)), label="state")
     arguments = [requested, checksum, given, None]

@@ -14,11 +14,9 @@ import warnings
 
 import pytest
 
-from conftest import INT_CLASSES as CLASSES, ROW, SIZE, IndexOnly, IntOnly, comps, full_name, hash_fold, mk, wrap64
+from conftest import (INT_CLASSES as CLASSES, MAX, MIN, NAN, ROW, SIZE, IndexOnly, IntOnly, comps, full_name, hash_fold,
+                      mk, wrap64)
 from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
-
-MIN, MAX = -(2**63), 2**63 - 1
-NAN = float("nan")
 
 
 # ---------------------------------------------------------------------------
@@ -181,7 +179,7 @@ def test_sequence_protocol_reads_items(cls):
         ("0", TypeError, "an integer is required"),
         (None, TypeError, "an integer is required"),
         (slice(0, 1), TypeError, "an integer is required"),
-        (IndexOnly(), TypeError, "an integer is required"),
+        (IndexOnly(1), TypeError, "an integer is required"),
         (Vec2i(), TypeError, "an integer is required"),
         (NAN, ValueError, None),
     ],
@@ -222,7 +220,7 @@ def test_item_and_component_writes_truncate(cls, value, stored):
         (-(2**63) - 1, OverflowError, "Python int too large to convert to C long"),
         ("3", TypeError, "an integer is required"),
         (None, TypeError, "an integer is required"),
-        (IndexOnly(), TypeError, "an integer is required"),
+        (IndexOnly(1), TypeError, "an integer is required"),
         (IntOnly(1.5), TypeError, "__int__ returned non-int (type float)"),
         (NAN, ValueError, None),
         (float("inf"), OverflowError, None),

@@ -11,30 +11,16 @@ from itertools import product
 
 import pytest
 
-from conftest import INT_CLASSES as CLASSES, SIZE, comps, free_lists, mk, wrap64
+from conftest import (BINARY, IN_PLACE, INF, INT_CLASSES as CLASSES, MAX, MIN, NAN, SIZE, IntSub, comps, free_lists, mk,
+                      wrap64)
 from kavlen import Transform2D, Transform3D, Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
 FLOAT_OF = {Vec2i: Vec2, Vec3i: Vec3, Vec4i: Vec4}
-MIN, MAX = -(2**63), 2**63 - 1
-NAN, INF = float("nan"), float("inf")
-
-BINARY = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv}
-IN_PLACE = {"+=": operator.iadd, "-=": operator.isub, "*=": operator.imul, "/=": operator.itruediv}
 
 
 def truncating_quotient(a, b):
     q = abs(a) // abs(b)
     return wrap64(q if (a < 0) == (b < 0) else -q)
-
-
-class IntSub(int):
-    """An int subclass whose conversions lie; its value must be used."""
-
-    def __int__(self):
-        return 0
-
-    def __index__(self):
-        return 0
 
 
 # ---------------------------------------------------------------------------
@@ -207,24 +193,6 @@ def test_dispatch_error_names_position_and_value(cls, args, message):
     with pytest.raises(TypeError):
         v.__init__(*args)
     assert comps(v) == comps(mk(cls, 1, 2, 3, 4))
-
-
-ARGUMENT_ERRORS = [
-    (Vec2i, (1, 2, 3), {}, "__init__() takes at most 2 positional arguments (3 given)"),
-    (Vec3i, (1, 2, 3, 4), {}, "__init__() takes at most 3 positional arguments (4 given)"),
-    (Vec4i, (1, 2, 3, 4, 5), {}, "__init__() takes at most 4 positional arguments (5 given)"),
-    (Vec2i, (), {"x": 1}, "__init__() got an unexpected keyword argument 'x'"),
-    (Vec2i, (1, 2, 3), {"x": 1}, "__init__() got an unexpected keyword argument 'x'"),
-    (Vec4i, (), {"p0": 1}, "__init__() got an unexpected keyword argument 'p0'"),
-    (Vec4i, (1, 2, 3, 4, 5), {"x": 1}, "__init__() got an unexpected keyword argument 'x'"),
-]
-
-
-@pytest.mark.parametrize("cls, args, kwargs, message", ARGUMENT_ERRORS)
-def test_argument_count_and_keyword_errors(cls, args, kwargs, message):
-    with pytest.raises(TypeError) as info:
-        cls(*args, **kwargs)
-    assert info.value.args == (message,)
 
 
 OVERFLOWING = [

@@ -12,18 +12,26 @@ the small slack allowed for the interpreter's own caches. Two measures:
 
 Under ``PYTHONMALLOC=malloc`` (the sanitizer run) ``getallocatedblocks`` stays 0;
 LeakSanitizer covers the memory there and the reference counts still apply.
+
+Both measures count the whole process, so each measurement runs in a child forked for it,
+whose only thread is the one measuring. In the test process itself another thread may run
+in between: a pytest-xdist worker has one that receives the indices of the tests it is to
+run next, at any moment, and queues them, which shows as tens of blocks kept (the queued
+ints) beside a busy worker.
 """
 
 import copy
 import gc
+import os
 import pickle
 import sys
+import traceback
 from array import array
 from dataclasses import dataclass, field
 
 import pytest
 
-from conftest import TRANSFORMS, VECTORS
+from conftest import TRANSFORMS, VECTORS, FormatFails
 from kavlen import Transform2D, Transform3D, Vec3
 
 ROUNDS = 20_000
@@ -63,13 +71,6 @@ def constructor_forms(row):
     return forms
 
 
-class Unprintable:
-    """An operand whose rendering in the overload error fails."""
-
-    def __format__(self, spec):
-        raise ValueError("no format")
-
-
 @dataclass
 class Context:
     """The objects a case works on, built once per test and watched for reference drift."""
@@ -88,6 +89,12 @@ class Context:
     unpickle: object = None  # the class's reconstruction function
     checksum: int = 0
     state: tuple = ()
+    # Swizzle names, made once: the interpreter's type attribute cache keeps the name it was
+    # last asked for in a slot chosen by the string's address, so a name made anew on every
+    # call would leave strings behind there, tens of them, before the cache settles.
+    letters: str = ""
+    reversed_letters: str = ""
+    read_swizzles: tuple = ()
 
     def __post_init__(self):
         cls, n = self.row.cls, self.row.size
@@ -96,13 +103,13 @@ class Context:
         self.zero_last = cls(*[1] * (n - 1), 0)
         self.it = iter(self.v)
         self.number = sample_number(self.row)
-        self.unprintable = Unprintable()
+        self.unprintable = FormatFails()
         self.args = constructor_forms(self.row)
         self.unpickle, (_, self.checksum, self.state) = self.v.__reduce__()
-
-    @property
-    def letters(self):
-        return self.row.letters
+        self.letters = self.row.letters
+        self.reversed_letters = self.letters[::-1]
+        first, last = self.letters[0], self.letters[-1]
+        self.read_swizzles = (first + last, first + "o" + last, "l" + last + first + "o")
 
     def watched(self):
         row = self.row
@@ -168,15 +175,13 @@ def idiv(a, b):
 
 
 def swizzle_reads(c):
-    first, last = c.letters[0], c.letters[-1]
-    getattr(c.v, first + last)
-    getattr(c.v, first + "o" + last)
-    getattr(c.v, "l" + last + first + "o")
+    for word in c.read_swizzles:
+        getattr(c.v, word)
 
 
 def swizzle_writes(c):
     setattr(c.v, c.letters, c.w)
-    setattr(c.v, c.letters[::-1], c.w)
+    setattr(c.v, c.reversed_letters, c.w)
 
 
 def items(c):
@@ -223,17 +228,18 @@ def exhausted_iterator(c):
         pass
 
 
-def values(c):
-    repr(c.v)
-    str(c.v)
-    c.v.__repr__()
-    hash(c.v)
-    c.v == c.w
-    c.v != c.w
-    c.v == c.text
-    c.v != None  # noqa: E711 (equality with another type must not consult it)
-    bool(c.v)
-    len(c.v)
+def values(a, b, text):
+    """Printing, hashing and comparing an instance, with one of its class and with another type."""
+    repr(a)
+    str(a)
+    a.__repr__()
+    hash(a)
+    a == b
+    a != b
+    a == text
+    a != None  # noqa: E711 (equality with another type must not consult it)
+    bool(a)
+    len(a)
 
 
 def metrics(c):
@@ -295,12 +301,12 @@ CASES = [
     ("iteration", iteration),
     ("iterator", iterator_use),
     ("exhausted iterator", exhausted_iterator),
-    ("repr, hash, equality, truth, len", values),
+    ("repr, hash, equality, truth, len", lambda c: values(c.v, c.w, c.text)),
     # error paths: each raise builds a message and an exception that must be released
     ("constructor overload error", raising(TypeError, lambda c: c.row.cls(c.text))),
     ("constructor overload error, later position", raising(TypeError, lambda c: c.row.cls(c.number, c.text))),
     ("constructor overload error showing a list", raising(TypeError, lambda c: c.row.cls([c.text, c.v]))),
-    ("overload error whose format fails", raising(ValueError, lambda c: c.v * c.unprintable)),
+    ("overload error whose format fails", raising(LookupError, lambda c: c.v * c.unprintable)),
     ("constructor argument count", raising(TypeError, lambda c: c.row.cls(*range(c.row.size + 1)))),
     ("constructor keyword", raising(TypeError, lambda c: c.row.cls(x=c.number))),
     ("constructor conversion overflow", raising(OverflowError, lambda c: c.row.cls(c.huge))),
@@ -387,7 +393,8 @@ def snapshot(watched, into):
         into[k] = sys.getrefcount(o)
 
 
-def assert_no_leak(case, c, watched):
+def leaks(case, c, watched):
+    """What repeating the case leaves behind: "" when nothing, else what drifted."""
     before = array("q", [0] * (1 + len(watched)))
     after = array("q", before)
     for _ in range(WARM_UP):
@@ -398,15 +405,41 @@ def assert_no_leak(case, c, watched):
     snapshot(watched, after)
 
     kept = after[0] - before[0]
-    assert kept <= BLOCK_SLACK, f"{kept} blocks kept"
+    if kept > BLOCK_SLACK:
+        return f"{kept} blocks kept"
     drift = {repr(o): (b, a) for o, b, a in zip(watched, before[1:], after[1:]) if abs(a - b) > REFCOUNT_SLACK}
-    assert not drift, f"reference counts drifted (before, after): {drift}"
+    return f"reference counts drifted (before, after): {drift}" if drift else ""
+
+
+def assert_no_leak(case, c):
+    """Measure in a forked child: its only thread is this one (see the module's docstring)."""
+    read, write = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.close(read)
+            # What the child inherits is left out of its collections: they would gain nothing
+            # and copy every page of the test process's heap (a collection writes to each object).
+            gc.freeze()
+            try:
+                verdict = leaks(case, c, c.watched())
+            except BaseException:
+                verdict = traceback.format_exc()
+            with os.fdopen(write, "w") as pipe:
+                pipe.write(verdict or "no leak")
+        finally:
+            os._exit(0)  # none of the test process's exit handlers
+    os.close(write)
+    with os.fdopen(read) as pipe:
+        verdict = pipe.read()
+    _, status = os.waitpid(pid, 0)
+    assert os.waitstatus_to_exitcode(status) == 0, f"the measuring child ended with status {status}"
+    assert verdict == "no leak", verdict
 
 
 @pytest.mark.parametrize("row, name, case", PARAMETERS, ids=[f"{row.name}-{name}" for row, name, _ in PARAMETERS])
 def test_repeated_operation_leaks_nothing(row, name, case):
-    c = Context(row)
-    assert_no_leak(case, c, c.watched())
+    assert_no_leak(case, Context(row))
 
 
 # --- transforms ---------------------------------------------------------------------
@@ -449,7 +482,7 @@ class TransformContext:
         self.p = self.point(*[0.5] * n)
         self.q = next(r.cls for r in VECTORS if r.family == "int" and r.size == n)(*range(1, n + 1))
         self.rotation = rotation_arguments(self.row)
-        self.unprintable = Unprintable()
+        self.unprintable = FormatFails()
 
     def watched(self):
         return [self.row.cls, self.point, None, True, False, self.t, self.u, self.p, self.q, *self.rotation,
@@ -487,14 +520,7 @@ def transform_mapping(c):
 
 
 def transform_values(c):
-    repr(c.t)
-    str(c.t)
-    c.t.__repr__()
-    hash(c.t)
-    c.t == c.u
-    c.t != c.text
-    len(c.t)
-    bool(c.t)
+    values(c.t, c.u, c.text)
     c.t.is_close(c.u)
     c.t.is_close(c.u, rel_tol=c.number, abs_tol=0)
 
@@ -552,7 +578,7 @@ TRANSFORM_CASES = [
     # error paths
     ("constructor overload error", raising(TypeError, lambda c: c.row.cls(c.text))),
     ("constructor overload error, last position", raising(TypeError, lambda c: c.row.cls(*[1] * (c.fields - 1), c.text))),
-    ("constructor overload error whose format fails", raising(ValueError, lambda c: c.row.cls(c.unprintable))),
+    ("constructor overload error whose format fails", raising(LookupError, lambda c: c.row.cls(c.unprintable))),
     ("constructor overflow", raising(OverflowError, lambda c: c.row.cls(*[1] * (c.fields - 1), c.huge))),
     ("constructor argument count", raising(TypeError, lambda c: c.row.cls(*[1] * (c.fields + 1)))),
     ("constructor keyword", raising(TypeError, lambda c: c.row.cls(p0=c.number))),
@@ -588,5 +614,4 @@ TRANSFORM_CASES = [
 @pytest.mark.parametrize("name, case", TRANSFORM_CASES, ids=[name for name, _ in TRANSFORM_CASES])
 @pytest.mark.parametrize("row", TRANSFORMS, ids=repr)
 def test_repeated_transform_operation_leaks_nothing(row, name, case):
-    c = TransformContext(row)
-    assert_no_leak(case, c, c.watched())
+    assert_no_leak(case, TransformContext(row))

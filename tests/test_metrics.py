@@ -14,15 +14,9 @@ import pytest
 from hypothesis import assume, given, settings
 from hypothesis import strategies as st
 
-from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, comps, exact, ext, ext_sqrt, full_name, mk, model_hash
+from conftest import (FLOAT_CLASSES as CLASSES, INF, NAN, ROW, SIZE, TYPED, Plain, comps, exact, ext, ext_sqrt,
+                      full_name, mk, model_hash)
 from kavlen import Vec2, Vec3, Vec4
-
-INF = float("inf")
-NAN = float("nan")
-
-
-def type_error(expected, got):
-    return f"Argument 'other' has incorrect type (expected {full_name(expected)}, got {got})"
 
 
 def ext_dot(a, b):
@@ -365,10 +359,6 @@ def _binary_forms(cls):
     return forms
 
 
-class Plain:
-    pass
-
-
 OPERAND_CASES = [
     (cls, name, op)
     for cls in CLASSES
@@ -393,7 +383,7 @@ def test_other_operand_must_be_same_class(cls, name, op):
     for value, got in bad:
         with pytest.raises(TypeError) as exc:
             op(v, value)
-        assert exc.value.args == (type_error(cls, got),)
+        assert exc.value.args == (TYPED.format("other", cls.__name__, got),)
 
 
 @pytest.mark.parametrize("cls", CLASSES)

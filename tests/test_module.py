@@ -21,22 +21,20 @@ import weakref
 import pytest
 
 import kavlen
-from conftest import CLASSES as ROWS
+from conftest import EVERY_CLASS, VECTORS
 from kavlen import Vec2, Vec3, _kavlen
 
 MODULE = "kavlen._kavlen"
 PACKAGE_DIR = os.path.dirname(_kavlen.__file__)
 # Every class with its iterator class right after it, in registration order.
-CLASSES = [cls for row in ROWS for cls in (row.cls, row.iterator) if cls is not None]
+CLASSES = [row.cls for row in EVERY_CLASS]
 CLASS_NAMES = [cls.__name__ for cls in CLASSES]
 
 
 def instances():
     """An instance of every class, in the order of CLASSES."""
-    for row in ROWS:
-        yield row.cls()
-        if row.iterator is not None:
-            yield iter(row.cls())
+    for row in EVERY_CLASS:
+        yield iter(row.vector()) if row.is_iterator else row.cls()
 
 
 def run_child(code):
@@ -117,7 +115,7 @@ def non_property_entries(cls):
     return {name for name, value in vars(cls).items() if not isinstance(value, types.GetSetDescriptorType)}
 
 
-@pytest.mark.parametrize("row", [row for row in ROWS if row.is_vector], ids=str)
+@pytest.mark.parametrize("row", VECTORS, ids=str)
 def test_vector_class_dictionaries_hold_exactly_their_entries(row):
     cross = {"__xor__", "__rxor__"} if row.cross else set()
     assert non_property_entries(row.cls) == VECTOR_ENTRIES | cross
@@ -128,7 +126,7 @@ def test_vector_class_dictionaries_hold_exactly_their_entries(row):
         assert cls.__delattr__ is object.__delattr__
 
 
-@pytest.mark.parametrize("row", [row for row in ROWS if row.is_vector], ids=str)
+@pytest.mark.parametrize("row", VECTORS, ids=str)
 def test_object_setattr_and_delattr_reach_the_component_properties(row):
     v = row.cls()
     object.__setattr__(v, "x", 5)

@@ -4,7 +4,7 @@ An instance reduces to ``(__pyx_unpickle_<Class>, (class, checksum, state))``: t
 lists the fields in ascending name order, float fields rounded to double; the checksum
 tags the layout (the field names) and is one of three accepted values. ``__setstate__``
 restores a state in place. The names, the checksums and the field order are the stored
-format, so they are written out here literally rather than read from the module.
+format: the class table in conftest.py writes them out literally.
 """
 
 import copy
@@ -18,119 +18,19 @@ import subprocess
 import sys
 import warnings
 from collections import namedtuple
-from dataclasses import dataclass
 from decimal import Decimal
-from typing import Callable
 
 import pytest
 
+from conftest import (CHECKSUMS, EVERY_CLASS, FLOAT_VECTORS, ITERATORS, ROW, TRANSFORMS, FloatOnly, FloatSub, IndexOnly,
+                      IntOnly, same, state)
 from kavlen import _kavlen
 
+FLOAT_FAMILY = [row for row in EVERY_CLASS if row.family == "float"]  # fields hold floats (and a position)
+INT_FAMILY = [row for row in EVERY_CLASS if row.family == "int"]
+VEC2 = ROW[_kavlen.Vec2]
 
-@dataclass(frozen=True)
-class Pickled:
-    """A class as its pickles show it."""
-
-    name: str
-    fields: str  # in declaration order
-    checksums: tuple  # the one written first, then the two others accepted
-    family: str  # "float" or "int": what its non-position fields hold
-
-    @property
-    def cls(self):
-        return getattr(_kavlen, self.name)
-
-    @property
-    def function(self):
-        return getattr(_kavlen, "__pyx_unpickle_" + self.name)
-
-    @property
-    def declared(self):
-        return self.fields.split()
-
-    @property
-    def state_names(self):
-        return sorted(self.declared)
-
-    @property
-    def is_iterator(self):
-        return "index" in self.declared
-
-    @property
-    def components(self):
-        return [name for name in self.declared if name != "index"]
-
-    def values(self):
-        """Distinct values by field name: exact doubles, or ints at the 64-bit extremes."""
-        if self.family == "float":
-            numbers = [(k + 1.5) * (-1) ** k for k in range(len(self.components))]
-        else:
-            numbers = [-(2**63), 2**63 - 1, 7, -9][: len(self.components)]
-        return dict(zip(self.components, numbers))
-
-    def sample(self, position=1):
-        """An instance holding values(); an iterator one `position` steps along."""
-        values = list(self.values().values())
-        if not self.is_iterator:
-            return self.cls(*values)
-        it = iter(getattr(_kavlen, self.name[1:-8])(*values))
-        for _ in range(position):
-            next(it, None)
-        return it
-
-    def sample_state(self, position=1):
-        values = dict(self.values(), index=position)
-        return tuple(values[name] for name in self.state_names)
-
-    def message(self, given):
-        listed = ", ".join(f"0x{c:07x}" for c in self.checksums)
-        return f"Incompatible checksums (0x{given} vs ({listed}) = ({', '.join(self.state_names)}))"
-
-    def __repr__(self):
-        return self.name
-
-
-# Each layout (field names in declaration order) with its checksums, the written one first.
-CHECKSUMS = {
-    "x y": (0x887FCEA, 0x73DEC59, 0xC8D1AE9),
-    "x y z": (0x00D9BF1, 0xA8641F1, 0xA0971F3),
-    "x y z w": (0x5DA3DE2, 0x5DDB5CE, 0x49FEEEE),
-    "x y index": (0x11CEF95, 0x53B5C68, 0x51BD4FB),
-    "x y z index": (0xE15DAB8, 0x8F7327B, 0x6BB2E17),
-    "x y z w index": (0x8E54669, 0xEF871AF, 0x9739772),
-    "xx xy yx yy ox oy": (0x7BD0BEB, 0x47A24FB, 0x11833A1),
-    "xx xy xz yx yy yz zx zy zz ox oy oz": (0x85E46DA, 0x250495E, 0x1F20A20),
-}
-
-
-def _every_class():
-    """All fourteen classes in registration order."""
-    for suffix, family in (("", "float"), ("i", "int")):
-        for size, fields in ((2, "x y"), (3, "x y z"), (4, "x y z w")):
-            yield Pickled(f"Vec{size}{suffix}", fields, CHECKSUMS[fields], family)
-            yield Pickled(f"_Vec{size}{suffix}iterator", fields + " index", CHECKSUMS[fields + " index"], family)
-    for name, fields in (("Transform2D", "xx xy yx yy ox oy"), ("Transform3D", "xx xy xz yx yy yz zx zy zz ox oy oz")):
-        yield Pickled(name, fields, CHECKSUMS[fields], "float")
-
-
-CLASSES = list(_every_class())
-ITERATORS = [row for row in CLASSES if row.is_iterator]
-VECTORS = [row for row in CLASSES if row.name.startswith("Vec")]
-FLOAT_CLASSES = [row for row in CLASSES if row.family == "float"]
-INT_CLASSES = [row for row in CLASSES if row.family == "int"]
-TRANSFORMS = [row for row in CLASSES if row.name.startswith("Transform")]
-ROW = {row.name: row for row in CLASSES}
-
-per_class = pytest.mark.parametrize("row", CLASSES, ids=repr)
-
-
-def state(obj):
-    return obj.__reduce__()[1][2]
-
-
-def same(a, b):
-    """States equal item by item, NaN matching NaN and the sign of zero counting."""
-    return len(a) == len(b) and all(type(x) is type(y) and repr(x) == repr(y) for x, y in zip(a, b))
+per_class = pytest.mark.parametrize("row", EVERY_CLASS, ids=repr)
 
 
 # --- the reduction ----------------------------------------------------------------
@@ -140,7 +40,7 @@ def same(a, b):
 def test_reduce_names_the_function_the_class_the_written_checksum_and_the_state(row):
     obj = row.sample()
     function, arguments = obj.__reduce__()
-    assert function is row.function
+    assert function is row.unpickle
     assert arguments[0] is row.cls and arguments[1] == row.checksums[0]
     assert same(arguments[2], row.sample_state())
 
@@ -166,14 +66,14 @@ def test_state_examples(make, expected):
 @pytest.mark.parametrize("row", ITERATORS, ids=repr)
 def test_iterator_state_follows_the_position(row):
     it = row.sample(position=0)
-    for position in range(len(row.components) + 2):
-        assert state(it)[0] == min(position, len(row.components))
+    for position in range(row.size + 2):
+        assert state(it)[0] == min(position, row.size)
         next(it, None)
 
 
 @pytest.mark.parametrize("row", TRANSFORMS, ids=repr)
 def test_transform_states(row):
-    n = 2 if row.name == "Transform2D" else 3
+    n = row.size
     identity = [float(name[0] == name[1]) for name in row.state_names]
     assert same(state(row.cls()), tuple(identity))
     assert same(state(row.cls.__new__(row.cls)), (0.0,) * n * (n + 1))
@@ -181,7 +81,7 @@ def test_transform_states(row):
 
 def test_written_checksum_is_one_shared_int_per_layout():
     written = {}
-    for row in CLASSES:
+    for row in EVERY_CLASS:
         for obj in (row.sample(), row.sample(0)):
             checksum = obj.__reduce__()[1][1]
             assert written.setdefault(row.checksums, checksum) is checksum
@@ -232,7 +132,7 @@ class TestFunctionLookup:
 
     def test_name_restored(self, monkeypatch):
         v = _kavlen.Vec2(1, 2)
-        function = ROW["Vec2"].function
+        function = VEC2.unpickle
         monkeypatch.delattr(_kavlen, "__pyx_unpickle_Vec2")
         with pytest.raises(NameError):
             v.__reduce__()
@@ -265,25 +165,25 @@ def test_copy_is_a_new_instance_with_the_same_state(row, copier):
 
 @per_class
 def test_function_pickles_by_reference(row):
-    assert pickle.loads(pickle.dumps(row.function)) is row.function
+    assert pickle.loads(pickle.dumps(row.unpickle)) is row.unpickle
 
 
-@pytest.mark.parametrize("row", [row for row in VECTORS if row.family == "float"], ids=repr)
+@pytest.mark.parametrize("row", FLOAT_VECTORS, ids=repr)
 def test_float_vector_copy_holds_the_double_rounded_fields(row):
     """A copy compares equal (vectors compare at double precision), but the extended
     bits below double precision are gone."""
-    v = row.cls(*([1] + [0] * (len(row.components) - 1))) / 3
+    v = row.cls(*([1] + [0] * (row.size - 1))) / 3
     for duplicate in (copy.copy(v), pickle.loads(pickle.dumps(v))):
         assert duplicate == v
         assert duplicate.x == 1 / 3
         assert (v - duplicate).x != 0.0
-        assert (duplicate - row.cls(*([1 / 3] + [0] * (len(row.components) - 1)))).x == 0.0
+        assert (duplicate - row.cls(*([1 / 3] + [0] * (row.size - 1)))).x == 0.0
 
 
 @pytest.mark.parametrize("row", TRANSFORMS, ids=repr)
 def test_transform_copy_rounds_to_double_and_so_compares_unequal(row):
     # Transforms compare their fields exactly, so a copy of extended-precision fields differs.
-    t = row.cls(*[1 / 3] * len(row.declared))
+    t = row.cls(*[1 / 3] * len(row.fields))
     t @= t
     duplicate = copy.copy(t)
     assert same(state(duplicate), state(t))
@@ -291,7 +191,7 @@ def test_transform_copy_rounds_to_double_and_so_compares_unequal(row):
     assert copy.copy(duplicate) == duplicate
 
 
-@pytest.mark.parametrize("row", FLOAT_CLASSES, ids=repr)
+@pytest.mark.parametrize("row", FLOAT_FAMILY, ids=repr)
 def test_nan_infinities_and_signed_zero_survive(row):
     specials = [math.nan, -math.inf, -0.0, math.inf] * 3
     given = tuple(1 if name == "index" else specials[k] for k, name in enumerate(row.state_names))
@@ -304,19 +204,19 @@ def test_nan_infinities_and_signed_zero_survive(row):
 
 @pytest.mark.parametrize("row", ITERATORS, ids=repr)
 def test_iterator_copy_goes_on_where_it_was(row):
-    n = len(row.components)
-    components = list(row.values().values())
+    n = row.size
+    values = list(row.sample_values().values())
     for position in range(n + 2):
         it = row.sample(position)
         duplicate = pickle.loads(pickle.dumps(it))
         assert state(duplicate)[0] == state(it)[0] == min(position, n)
-        assert list(duplicate) == components[position:]
-        assert list(it) == components[position:]  # the two advance independently
+        assert list(duplicate) == values[position:]
+        assert list(it) == values[position:]  # the two advance independently
 
 
 @pytest.mark.parametrize("start_method", ["fork", "spawn"])
 def test_pool_workers_send_and_return_instances(start_method):
-    objects = [row.sample() for row in CLASSES]
+    objects = [row.sample() for row in EVERY_CLASS]
     vectors = [obj for obj in objects if type(obj).__name__.startswith("Vec")]
     with multiprocessing.get_context(start_method).Pool(2) as pool:
         copies = pool.map(copy.copy, objects)
@@ -436,34 +336,10 @@ def test_failing_item_keeps_the_items_before_it(row):
         assert same(state(obj), new[:failing] + old[failing:])
 
 
-class IntOnly:
-    def __int__(self):
-        return 7
 
 
-class IndexOnly:
-    def __index__(self):
-        return 7
 
 
-class FloatOnly:
-    def __float__(self):
-        return 7.5
-
-
-class IntReturnsFloat:
-    def __int__(self):
-        return 1.5
-
-
-class IntReturnsBool:
-    def __int__(self):
-        return True
-
-
-class FloatSubclassIgnoringItsFloat(float):
-    def __float__(self):
-        return 99.0
 
 
 # (item, what a float field stores, or the exception and its message)
@@ -472,14 +348,14 @@ FLOAT_ITEMS = [
     (True, 1.0),
     (-1.0, -1.0),
     (2**53 + 1, 9007199254740992.0),
-    (FloatSubclassIgnoringItsFloat(2.5), 2.5),
-    (FloatOnly(), 7.5),
-    (IndexOnly(), 7.0),
+    (FloatSub(2.5), 2.5),
+    (FloatOnly(7.5), 7.5),
+    (IndexOnly(7), 7.0),
     (Decimal("0.1"), 0.1),
     (10**400, (OverflowError, "int too large to convert to float")),
     ("1.0", (TypeError, "must be real number, not str")),
     (None, (TypeError, "must be real number, not NoneType")),
-    (IntOnly(), (TypeError, "must be real number, not IntOnly")),
+    (IntOnly(7), (TypeError, "must be real number, not IntOnly")),
 ]
 
 # (item, what an integer field stores, or the exception and its message)
@@ -489,13 +365,13 @@ INT_ITEMS = [
     (True, 1),
     (-(2**63), -(2**63)),
     (-1, -1),
-    (IntOnly(), 7),
-    (IndexOnly(), (TypeError, "an integer is required")),
+    (IntOnly(7), 7),
+    (IndexOnly(7), (TypeError, "an integer is required")),
     ("7", (TypeError, "an integer is required")),
     (math.nan, (ValueError, "cannot convert float NaN to integer")),
     (math.inf, (OverflowError, "cannot convert float infinity to integer")),
     (2**63, (OverflowError, "Python int too large to convert to C long")),
-    (IntReturnsFloat(), (TypeError, "__int__ returned non-int (type float)")),
+    (IntOnly(1.5), (TypeError, "__int__ returned non-int (type float)")),
 ]
 
 # (item, the position stored, or the exception and its message)
@@ -504,11 +380,11 @@ POSITION_ITEMS = [
     (-32768, -32768),
     (1.9, 1),
     (True, 1),
-    (IntOnly(), 7),
+    (IntOnly(7), 7),
     (32768, (OverflowError, "value too large to convert to short")),
     (-32769, (OverflowError, "value too large to convert to short")),
     (2**64, (OverflowError, "Python int too large to convert to C long")),
-    (IndexOnly(), (TypeError, "an integer is required")),
+    (IndexOnly(7), (TypeError, "an integer is required")),
 ]
 
 
@@ -530,15 +406,15 @@ def _check_item(row, field, item, expected):
 
 
 @pytest.mark.parametrize("item, expected", FLOAT_ITEMS, ids=repr)
-@pytest.mark.parametrize("row", FLOAT_CLASSES, ids=repr)
+@pytest.mark.parametrize("row", FLOAT_FAMILY, ids=repr)
 def test_float_item_conversion(row, item, expected):
-    _check_item(row, row.components[-1], item, expected)
+    _check_item(row, row.value_fields[-1], item, expected)
 
 
 @pytest.mark.parametrize("item, expected", INT_ITEMS, ids=repr)
-@pytest.mark.parametrize("row", INT_CLASSES, ids=repr)
+@pytest.mark.parametrize("row", INT_FAMILY, ids=repr)
 def test_integer_item_conversion(row, item, expected):
-    _check_item(row, row.components[-1], item, expected)
+    _check_item(row, row.value_fields[-1], item, expected)
 
 
 @pytest.mark.parametrize("item, expected", POSITION_ITEMS, ids=repr)
@@ -548,13 +424,13 @@ def test_position_item_conversion(row, item, expected):
 
 
 # Every field filled by the integer conversion: the components of integer classes, and positions.
-INTEGER_FIELDS = [(row, "x") for row in INT_CLASSES] + [(row, "index") for row in ITERATORS]
+INTEGER_FIELDS = [(row, "x") for row in INT_FAMILY] + [(row, "index") for row in ITERATORS]
 
 
 @pytest.mark.parametrize("row, field", INTEGER_FIELDS, ids=[f"{row}.{field}" for row, field in INTEGER_FIELDS])
 def test_integer_item_from_an_int_subclass_is_deprecated(row, field):
     given = list(row.sample_state())
-    given[row.state_names.index(field)] = IntReturnsBool()
+    given[row.state_names.index(field)] = IntOnly(True)
     obj = row.sample()
     with pytest.warns(DeprecationWarning, match=r"^__int__ returned non-int \(type bool\)"):
         obj.__setstate__(tuple(given))
@@ -568,7 +444,7 @@ def test_integer_item_from_an_int_subclass_is_deprecated(row, field):
 @pytest.mark.parametrize("position", [-1, -32768, "past the end", 32767])
 @pytest.mark.parametrize("row", ITERATORS, ids=repr)
 def test_position_outside_the_components_ends_the_iteration(row, position):
-    n = len(row.components)
+    n = row.size
     position = n if position == "past the end" else position
     it = row.sample()
     it.__setstate__(row.sample_state(position))
@@ -581,7 +457,7 @@ def test_position_outside_the_components_ends_the_iteration(row, position):
 def test_restored_iterator_yields_in_component_order(row):
     it = row.cls()
     it.__setstate__(row.sample_state(position=0))
-    assert list(it) == list(row.values().values())
+    assert list(it) == list(row.sample_values().values())
 
 
 # --- the reconstruction functions -------------------------------------------------
@@ -593,12 +469,12 @@ def test_functions_are_bound_after_the_classes_in_class_order():
     done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60,
                           env=dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path)))
     names = [name for name in json.loads(done.stdout) if not name.startswith("__") or "pyx" in name]
-    assert names == [row.name for row in CLASSES] + ["__pyx_unpickle_" + row.name for row in CLASSES]
+    assert names == [row.name for row in EVERY_CLASS] + ["__pyx_unpickle_" + row.name for row in EVERY_CLASS]
 
 
 @per_class
 def test_function_attributes(row):
-    function = row.function
+    function = row.unpickle
     assert type(function) is type(len)
     assert function.__name__ == function.__qualname__ == "__pyx_unpickle_" + row.name
     assert function.__module__ == "kavlen._kavlen"
@@ -615,14 +491,14 @@ def test_pickling_methods_live_in_the_class_dict(row):
 @pytest.mark.parametrize("accepted", range(3), ids=["sha256", "sha1", "md5"])
 @per_class
 def test_every_checksum_of_the_layout_is_accepted(row, accepted):
-    obj = row.function(row.cls, row.checksums[accepted], row.sample_state())
+    obj = row.unpickle(row.cls, row.checksums[accepted], row.sample_state())
     assert type(obj) is row.cls
     assert same(state(obj), row.sample_state())
 
 
 @per_class
 def test_none_state_gives_an_all_zero_instance(row):
-    obj = row.function(row.cls, row.checksums[0], None)
+    obj = row.unpickle(row.cls, row.checksums[0], None)
     assert type(obj) is row.cls
     assert all(item == 0 for item in state(obj))
 
@@ -635,7 +511,7 @@ def test_arguments_by_keyword(row):
         ((row.cls,), {"__pyx_checksum": row.checksums[2], "__pyx_state": expected}),
         ((row.cls, row.checksums[0]), {"__pyx_state": expected}),
     ]:
-        assert same(state(row.function(*args, **kwargs)), expected)
+        assert same(state(row.unpickle(*args, **kwargs)), expected)
 
 
 @pytest.mark.parametrize(
@@ -660,84 +536,77 @@ def test_argument_errors(row, args, kwargs, message):
     args = tuple(fill.get(a, a) if isinstance(a, str) else a for a in args)
     kwargs = {k: fill.get(v, v) if isinstance(v, str) else v for k, v in kwargs.items()}
     with pytest.raises(TypeError) as caught:
-        row.function(*args, **kwargs)
+        row.unpickle(*args, **kwargs)
     assert str(caught.value) == f"__pyx_unpickle_{row.name}() {message}"
 
 
 @per_class
 def test_checksum_conversion(row):
     written = row.checksums[0]
-    assert type(row.function(row.cls, written + 0.9, None)) is row.cls
-    assert type(row.function(row.cls, IntReturning(written), None)) is row.cls
+    assert type(row.unpickle(row.cls, written + 0.9, None)) is row.cls
+    assert type(row.unpickle(row.cls, IntOnly(written), None)) is row.cls
     for checksum, exception, message in [
         (str(written), TypeError, "an integer is required"),
-        (IndexOnly(), TypeError, "an integer is required"),
+        (IndexOnly(7), TypeError, "an integer is required"),
         (None, TypeError, "an integer is required"),
         (2**64, OverflowError, "Python int too large to convert to C long"),
         (math.nan, ValueError, "cannot convert float NaN to integer"),
     ]:
         with pytest.raises(exception) as caught:
-            row.function(row.cls, checksum, None)
+            row.unpickle(row.cls, checksum, None)
         assert message is None or str(caught.value) == message
 
-
-class IntReturning:
-    def __init__(self, value):
-        self.value = value
-
-    def __int__(self):
-        return self.value
 
 
 @pytest.mark.parametrize("given, shown", [(0, "0"), (-1, "-1"), (255, "ff"), (True, "1"), (-(2**63), "-8000000000000000")])
 @per_class
 def test_refused_checksum_raises_pickle_error(row, given, shown):
     with pytest.raises(pickle.PickleError) as caught:
-        row.function(row.cls, given, None)
+        row.unpickle(row.cls, given, None)
     assert type(caught.value) is pickle.PickleError
-    assert caught.value.args == (row.message(shown),)
+    assert caught.value.args == (row.checksum_message(shown),)
 
 
 @per_class
 def test_checksums_of_other_layouts_are_refused(row):
-    for other in CLASSES:
+    for other in EVERY_CLASS:
         if other.checksums != row.checksums:
             with pytest.raises(pickle.PickleError, match=r"^Incompatible checksums \(0x%x " % other.checksums[0]):
-                row.function(row.cls, other.checksums[0], None)
+                row.unpickle(row.cls, other.checksums[0], None)
 
 
 @per_class
 def test_refused_checksum_is_reported_before_the_class_and_the_state(row):
     with pytest.raises(pickle.PickleError):
-        row.function(None, 0, [1])
+        row.unpickle(None, 0, [1])
 
 
 @per_class
 def test_any_other_class_is_refused_by_the_allocation(row):
     """Even the class that shares the layout: only the class's own allocation makes the instance."""
-    others = [other.cls for other in CLASSES if other is not row] + [object, int, type]
+    others = [other.cls for other in EVERY_CLASS if other is not row] + [object, int, type]
     for other in others + [3, None, "Vec2"]:
         with pytest.raises(TypeError, match=r"__new__\("):
-            row.function(other, row.checksums[0], row.sample_state())
+            row.unpickle(other, row.checksums[0], row.sample_state())
     # the class is tested before the state
     with pytest.raises(TypeError, match=r"__new__\("):
-        row.function(object, row.checksums[0], [1])
+        row.unpickle(object, row.checksums[0], [1])
 
 
 @pytest.mark.parametrize("given", [[1, 2], Point(1, 2), TupleSubclass((1, 2)), "12", 0])
 @per_class
 def test_state_must_be_exactly_a_tuple(row, given):
     with pytest.raises(TypeError) as caught:
-        row.function(row.cls, row.checksums[0], given)
+        row.unpickle(row.cls, row.checksums[0], given)
     assert str(caught.value) == f"Expected tuple, got {type(given).__name__}"
 
 
 @per_class
 def test_state_errors_of_the_function(row):
     with pytest.raises(ValueError, match=r"state needs at least"):
-        row.function(row.cls, row.checksums[0], ())
+        row.unpickle(row.cls, row.checksums[0], ())
     with pytest.raises(TypeError):
-        row.function(row.cls, row.checksums[0], ("x",) * len(row.declared))
+        row.unpickle(row.cls, row.checksums[0], ("x",) * len(row.fields))
 
 
 def test_rebinding_the_class_name_changes_nothing(monkeypatch):
@@ -750,13 +619,13 @@ def test_rebinding_the_class_name_changes_nothing(monkeypatch):
 
 class TestPickleErrorTakenFromPickleAtCallTime:
     # (Names with two leading underscores are spelled through the table: a class body mangles them.)
-    FUNCTION = staticmethod(lambda: ROW["Vec2"].function(_kavlen.Vec2, 0, None))
+    FUNCTION = staticmethod(lambda: VEC2.unpickle(_kavlen.Vec2, 0, None))
 
     def test_rebound_pickle_error(self, monkeypatch):
         monkeypatch.setattr(pickle, "PickleError", KeyError)
         with pytest.raises(KeyError) as caught:
             self.FUNCTION()
-        assert caught.value.args == (ROW["Vec2"].message("0"),)
+        assert caught.value.args == (VEC2.checksum_message("0"),)
 
     @pytest.mark.parametrize(
         "stand_in, message",
@@ -797,4 +666,4 @@ class TestPickleErrorTakenFromPickleAtCallTime:
         monkeypatch.setitem(sys.modules, "pickle", None)
         with pytest.raises(ImportError):
             self.FUNCTION()
-        assert ROW["Vec2"].function(_kavlen.Vec2, CHECKSUMS["x y"][0], (1, 2)) == _kavlen.Vec2(1, 2)
+        assert VEC2.unpickle(_kavlen.Vec2, CHECKSUMS["x y"][0], (1, 2)) == _kavlen.Vec2(1, 2)

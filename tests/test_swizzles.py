@@ -10,13 +10,12 @@ family of its source.
 """
 
 import math
-import struct
 import types
 from itertools import permutations, product
 
 import pytest
 
-from conftest import FLOAT_CLASSES, ROW, VECTORS, comps, full_name
+from conftest import FLOAT_CLASSES, ROW, VECTORS, Plain, bits, comps, fingerprint, full_name
 from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
 CLASSES = [row.cls for row in VECTORS]
@@ -73,16 +72,6 @@ def expected_swizzle(cls, word):
     return result_class(cls, word)(*(NUMERATOR[c] for c in word)) / 3
 
 
-def bits(f):
-    return struct.pack("<d", f)
-
-
-def state(v):
-    """Bit pattern of the components (as doubles; integers exactly) plus the hash, which
-    for floats reads the extended-precision significands."""
-    return tuple(c if type(c) is int else bits(c) for c in comps(v)), hash(v)
-
-
 def attribute_error(action):
     try:
         action()
@@ -108,7 +97,7 @@ def test_property_table_lists_swizzles_in_alphabet_order(cls):
 def test_every_swizzle_reads_exact_copies_and_constants(cls):
     v = source(cls)
     special = cls(*(SPECIAL[c] for c in ROW[cls].letters)) if cls in FLOAT_CLASSES else None
-    before = state(v), special and state(special)
+    before = fingerprint(v), special and fingerprint(special)
     failures = []
     for word in swizzle_words(cls):
         r = getattr(v, word)
@@ -116,7 +105,7 @@ def test_every_swizzle_reads_exact_copies_and_constants(cls):
             failures.append(f"{word}: class {type(r).__name__}")
             continue
         expected = expected_swizzle(cls, word)
-        if r is v or r != expected or state(r) != state(expected):
+        if r is v or r != expected or fingerprint(r) != fingerprint(expected):
             failures.append(f"{word}: {r!r} != {expected!r} (or hash differs)")
         if special is not None:
             s = getattr(special, word)
@@ -125,7 +114,7 @@ def test_every_swizzle_reads_exact_copies_and_constants(cls):
             if got != want:
                 failures.append(f"{word}: special values {s!r}")
     assert failures == []
-    assert (state(v), special and state(special)) == before
+    assert (fingerprint(v), special and fingerprint(special)) == before
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -133,7 +122,7 @@ def test_only_permutations_of_all_components_are_settable(cls):
     settable = set(settable_words(cls))
     # A value of the right class, with components distinct from the target's.
     donor = source(cls, {"x": 7, "y": 8, "z": 10, "w": 11})
-    donor_state = state(donor)
+    donor_fingerprint = fingerprint(donor)
     failures = []
     for word in swizzle_words(cls):
         v = source(cls)
@@ -146,26 +135,26 @@ def test_only_permutations_of_all_components_are_settable(cls):
             back = getattr(v, word)
             if back != donor or hash(back) != hash(donor):
                 failures.append(f"{word}: does not read back the assigned value exactly")
-            after = state(v)
+            after = fingerprint(v)
             setattr(v, word, getattr(v, word))  # assigning its own read changes nothing
-            if state(v) != after:
+            if fingerprint(v) != after:
                 failures.append(f"{word}: v.{word} = v.{word} changed v")
             try:
                 delattr(v, word)
                 failures.append(f"{word}: deletion succeeded")
             except NotImplementedError as e:
-                if str(e) != "__del__" or state(v) != after:
+                if str(e) != "__del__" or fingerprint(v) != after:
                     failures.append(f"{word}: deletion error {e!r} or value changed")
         else:
-            before = state(v)
+            before = fingerprint(v)
             if not attribute_error(lambda: setattr(v, word, cls())):
                 failures.append(f"{word}: read-only swizzle accepted an assignment")
             if not attribute_error(lambda: delattr(v, word)):
                 failures.append(f"{word}: read-only swizzle accepted deletion")
-            if state(v) != before:
+            if fingerprint(v) != before:
                 failures.append(f"{word}: read-only swizzle changed v")
     assert failures == []
-    assert state(donor) == donor_state
+    assert fingerprint(donor) == donor_fingerprint
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -262,10 +251,6 @@ def test_self_assignment_writes_letter_by_letter(cls):
     assert all(type(c) is scalar for r in got.values() for c in r)
 
 
-class Plain:
-    pass
-
-
 def refused_values(cls):
     n = ROW[cls].size
     others = [c for c in CLASSES if c is not cls]
@@ -289,11 +274,11 @@ def test_settable_swizzle_accepts_only_its_own_class(cls, value, type_name):
     )
     for word in settable_words(cls):
         v = source(cls)
-        before = state(v)
+        before = fingerprint(v)
         with pytest.raises(TypeError) as info:
             setattr(v, word, value)
         assert str(info.value) == message, word
-        assert state(v) == before, word
+        assert fingerprint(v) == before, word
 
 
 @pytest.mark.parametrize(

@@ -27,10 +27,6 @@ def entries(call):
     return ours
 
 
-def unpickle(cls):
-    return getattr(_kavlen, f"__pyx_unpickle_{cls.__name__}")
-
-
 def setter(cls):
     """The entry of a class's state setter, which the reconstruction function shares."""
     return f"kavlen._kavlen.__pyx_unpickle_{cls.__name__}__set_state"
@@ -138,14 +134,14 @@ def pickling_cases(row):
     function = f"kavlen._kavlen.__pyx_unpickle_{cls.__name__}"
     _, (_, checksum, state) = cls().__reduce__()
     return [
-        (lambda: unpickle(cls)(), [function]),
-        (lambda: unpickle(cls)(cls, checksum, None, extra=1), [function]),
-        (lambda: unpickle(cls)(cls, "checksum", None), [function]),
-        (lambda: unpickle(cls)(cls, 0, None), [function]),
-        (lambda: unpickle(cls)(object, checksum, None), [function]),
-        (lambda: unpickle(cls)(cls, checksum, list(state)), [function]),
+        (lambda: row.unpickle(), [function]),
+        (lambda: row.unpickle(cls, checksum, None, extra=1), [function]),
+        (lambda: row.unpickle(cls, "checksum", None), [function]),
+        (lambda: row.unpickle(cls, 0, None), [function]),
+        (lambda: row.unpickle(object, checksum, None), [function]),
+        (lambda: row.unpickle(cls, checksum, list(state)), [function]),
         # The state setter's entry comes first, so its caller's stands above it.
-        (lambda: unpickle(cls)(cls, checksum, (None,) * len(state)), [function, setter(cls)]),
+        (lambda: row.unpickle(cls, checksum, (None,) * len(state)), [function, setter(cls)]),
     ]
 
 

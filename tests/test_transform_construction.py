@@ -10,7 +10,7 @@ from fractions import Fraction
 import pytest
 
 from conftest import (
-    TRANSFORMS, components, doubles, exact_fields, ext, identity_fields, model_hash, same, view,
+    TRANSFORMS, TYPED, components, doubles, exact_fields, ext, identity_fields, model_hash, same, view,
     with_extended_fields,
 )
 from kavlen import Transform2D, Transform3D, Vec2, Vec3
@@ -107,16 +107,6 @@ def test_overload_error_names_the_first_position_that_fits_no_form(cls, args, po
     with pytest.raises(TypeError) as info:
         cls(*args)
     assert info.value.args == (f"The {position}th parameter expected {expected}, got {format(shown, '')}",)
-
-
-@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
-def test_argument_count_and_keywords(dim):
-    with pytest.raises(TypeError, match=rf"^__init__\(\) takes at most {dim.field_count} positional arguments "
-                                        rf"\({dim.field_count + 1} given\)$"):
-        dim.cls(*[0] * (dim.field_count + 1))
-    for call in (lambda: dim.cls(p0=1), lambda: dim.cls(1, 2, p0=1), lambda: dim.cls().__init__(p0=1)):
-        with pytest.raises(TypeError, match=r"^__init__\(\) got an unexpected keyword argument 'p0'$"):
-            call()
 
 
 @pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
@@ -224,7 +214,6 @@ def test_rotating_3d_about_a_unit_axis_and_odd_axes():
     assert abs(Transform3D.rotating(Vec3(0.6, 0.8, 0), 1.0).determinant - 1) < 1e-15
 
 
-TYPED = "Argument '{}' has incorrect type (expected kavlen._kavlen.{}, got {})"
 STATIC_ERRORS = [
     # (call, exception, message)
     (lambda: Transform2D.translating(None), TypeError, TYPED.format("translation", "Vec2", "NoneType")),

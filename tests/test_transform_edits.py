@@ -16,14 +16,11 @@ from fractions import Fraction
 import pytest
 
 from conftest import (
-    TRANSFORMS, components, doubles, exact_fields, ext, ext_sqrt, numbered, with_extended_fields,
+    INF, NAN, TRANSFORMS, TYPED, components, doubles, exact_fields, ext, ext_sqrt, numbered, with_extended_fields,
 )
 from kavlen import Transform2D, Transform3D, Vec2, Vec3
 
 T2D, T3D = TRANSFORMS  # the rows of Transform2D and Transform3D in the class table
-
-INF, NAN = float("inf"), float("nan")
-TYPED = "Argument '{}' has incorrect type (expected kavlen._kavlen.{}, got {})"
 
 
 # --- axis and origin properties -------------------------------------------------------

@@ -14,17 +14,12 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 
 from conftest import (
-    TRANSFORMS, components, exact_fields, exact_rows, ext, flat, model_compose, model_map,
+    TRANSFORMS, TYPED, comps, components, exact_fields, exact_rows, ext, flat, model_compose, model_map,
     model_project, points, same, transforms, with_extended_fields,
 )
 from kavlen import Transform2D, Transform3D, Vec2, Vec3, Vec4
 
 T2D, T3D = TRANSFORMS  # the rows of Transform2D and Transform3D in the class table
-
-TYPED = "Argument 'other' has incorrect type (expected kavlen._kavlen.{}, got {})"
-
-def components_of(v):
-    return tuple(getattr(v, c) for c in "xyz"[: len(v)])
 
 
 def repr_fields(t):
@@ -46,10 +41,10 @@ def repr_fields(t):
     ],
 )
 def test_mapping_a_point(t, p, expected):
-    before = components_of(p)
+    before = comps(p)
     for mapped in (t(p), t * p):
-        assert type(mapped) is type(p) and same(components_of(mapped), expected)
-    assert components_of(p) == before
+        assert type(mapped) is type(p) and same(comps(mapped), expected)
+    assert comps(p) == before
 
 
 @pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
@@ -112,15 +107,15 @@ T2, T3 = Transform2D(1, 2, 3, 4, 5, 6), Transform3D()
 @pytest.mark.parametrize(
     "call, message",
     [
-        (lambda: T2 * T2, TYPED.format("Vec2", "kavlen._kavlen.Transform2D")),
-        (lambda: T2 * 2, TYPED.format("Vec2", "int")),
-        (lambda: T2 * None, TYPED.format("Vec2", "NoneType")),
-        (lambda: T2 * Vec3(), TYPED.format("Vec2", "kavlen._kavlen.Vec3")),
-        (lambda: T2 @ Vec2(), TYPED.format("Transform2D", "kavlen._kavlen.Vec2")),
-        (lambda: T2 @ T3, TYPED.format("Transform2D", "kavlen._kavlen.Transform3D")),
-        (lambda: T3 * 3, TYPED.format("Vec3", "int")),
-        (lambda: T3 * T3, TYPED.format("Vec3", "kavlen._kavlen.Transform3D")),
-        (lambda: T3 @ Vec3(), TYPED.format("Transform3D", "kavlen._kavlen.Vec3")),
+        (lambda: T2 * T2, TYPED.format("other", "Vec2", "kavlen._kavlen.Transform2D")),
+        (lambda: T2 * 2, TYPED.format("other", "Vec2", "int")),
+        (lambda: T2 * None, TYPED.format("other", "Vec2", "NoneType")),
+        (lambda: T2 * Vec3(), TYPED.format("other", "Vec2", "kavlen._kavlen.Vec3")),
+        (lambda: T2 @ Vec2(), TYPED.format("other", "Transform2D", "kavlen._kavlen.Vec2")),
+        (lambda: T2 @ T3, TYPED.format("other", "Transform2D", "kavlen._kavlen.Transform3D")),
+        (lambda: T3 * 3, TYPED.format("other", "Vec3", "int")),
+        (lambda: T3 * T3, TYPED.format("other", "Vec3", "kavlen._kavlen.Transform3D")),
+        (lambda: T3 @ Vec3(), TYPED.format("other", "Transform3D", "kavlen._kavlen.Vec3")),
         (lambda: T2(3), "The 2th parameter expected Vec2 | Transform2D, got 3"),
         (lambda: T2(None), "The 2th parameter expected Vec2 | Transform2D, got None"),
         (lambda: T3(Vec2(1, 2)), "The 2th parameter expected Vec3 | Transform3D, got Vec2(1.0, 2.0)"),
@@ -238,7 +233,7 @@ def test_determinant_keeps_extended_precision():
 def test_vector_times_transform_projects_onto_its_axes(v, t, expected):
     before = repr(t)
     result = v * t
-    assert type(result) is type(v) and components_of(result) == expected
+    assert type(result) is type(v) and comps(result) == expected
     assert repr(t) == before
 
 

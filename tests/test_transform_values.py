@@ -9,14 +9,13 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 
 from conftest import (
-    TRANSFORMS, components, exact_fields, ext, model_hash, numbered, transforms,
+    INF, NAN, TRANSFORMS, IntOnly, components, exact_fields, ext, model_hash, numbered, transforms,
     with_extended_fields,
 )
 from kavlen import Transform2D, Transform3D, Vec2, Vec3
 
 T2D, T3D = TRANSFORMS  # the rows of Transform2D and Transform3D in the class table
 
-INF, NAN = float("inf"), float("nan")
 X, Y, Z, O = "\u23a1X: (", "\u23a2Y: (", "\u23a2Z: (", "\u23a3O: ("
 
 
@@ -116,14 +115,9 @@ def test_rows_by_index(dim):
         t["0"]
 
 
-class IntReturnsFloat:
-    def __int__(self):
-        return 1.5
-
-
 def test_row_index_conversion_goes_through_int_only():
     with pytest.raises(TypeError, match=r"^__int__ returned non-int \(type float\)$"):
-        Transform2D()[IntReturnsFloat()]
+        Transform2D()[IntOnly(1.5)]
 
 
 def test_2d_rows_are_exact_and_3d_rows_are_rounded_to_double():

@@ -15,12 +15,11 @@ import warnings
 import pytest
 from hypothesis import given, strategies as st
 
-from conftest import FLOAT_CLASSES as CLASSES, ROW, SIZE, FloatSub, IndexOnly, IntOnly, comps, mk, same_float
+from conftest import (FLOAT_CLASSES as CLASSES, INF, NAN, ROW, SIZE, FloatOnly, FloatSub, IndexOnly, IntOnly, IntSub,
+                      comps, mk, same_float)
 from kavlen import Vec2, Vec3, Vec4
 
 NAMES = "xyzw"
-INF = float("inf")
-NAN = float("nan")
 H63 = -(2**63)
 
 
@@ -36,20 +35,6 @@ def positions():
 def key_error(cls, index):
     return (f"{cls.__name__} index out of range: {index}",)
 
-
-class MyInt(int):
-    """An int subclass whose conversions lie; its stored value must win."""
-
-    def __int__(self):
-        return 0
-
-    def __index__(self):
-        return 0
-
-
-class FloatLike:
-    def __float__(self):
-        return 2.5
 
 
 # --------------------------------------------------------------------------
@@ -311,7 +296,7 @@ def test_item_read_by_position(cls):
     assert v[n - 1 + 0.999] == 3.0 + n
     # __int__ objects and int subclasses (by stored value)
     assert v[IntOnly(1)] == 5.0
-    assert v[MyInt(1)] == 5.0
+    assert v[IntSub(1)] == 5.0
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -343,7 +328,7 @@ def test_item_read_out_of_range(cls):
         (None, TypeError, "an integer is required"),
         (slice(0, 2), TypeError, "an integer is required"),
         ((0,), TypeError, "an integer is required"),
-        (IndexOnly(), TypeError, "an integer is required"),
+        (IndexOnly(1), TypeError, "an integer is required"),
         (2**31, OverflowError, "value too large to convert to int"),
         (-(2**31) - 1, OverflowError, "value too large to convert to int"),
         (2**63 - 1, OverflowError, "value too large to convert to int"),
@@ -426,13 +411,13 @@ def test_item_write(cls, pos):
     v[float(pos) + 0.5] = True
     expected[pos] = 1.0
     assert comps(v) == tuple(expected)
-    v[IntOnly(pos)] = FloatLike()
+    v[IntOnly(pos)] = FloatOnly(2.5)
     expected[pos] = 2.5
     assert comps(v) == tuple(expected)
     v[pos] = FloatSub(4.5)  # stored value, not __float__
     expected[pos] = 4.5
     assert comps(v) == tuple(expected)
-    v[pos] = IndexOnly()  # a value may convert through __index__
+    v[pos] = IndexOnly(1)  # a value may convert through __index__
     expected[pos] = 1.0
     assert comps(v) == tuple(expected)
     v[pos] = 2**53 + 1  # passes through double precision
@@ -536,9 +521,9 @@ def test_component_property_assignment(cls, pos):
         (True, 1.0),
         (-1.0, -1.0),
         (2**53 + 1, 2.0**53),
-        (FloatLike(), 2.5),
+        (FloatOnly(2.5), 2.5),
         (FloatSub(0.25), 0.25),
-        (IndexOnly(), 1.0),
+        (IndexOnly(1), 1.0),
         (-0.0, -0.0),
     ):
         setattr(v, name, value)
@@ -702,7 +687,7 @@ def test_iterator_component_attributes(cls, pos):
     assert getattr(it, name) == 7.0
     setattr(it, name, True)
     assert getattr(it, name) == 1.0
-    setattr(it, name, FloatLike())
+    setattr(it, name, FloatOnly(2.5))
     expected = [float(i) for i in range(1, n + 1)]
     expected[pos] = 2.5
     assert list(it) == expected

@@ -1,12 +1,14 @@
 /* Embeds the interpreter twice in one process: initialise, import kavlen._kavlen, finalise,
  * initialise again and import again, as an application that restarts its embedded Python does.
  *
- * Usage: reinit SITE_DIR, where SITE_DIR holds the kavlen package under test.
+ * Usage: reinit SITE_DIR EXERCISE_DIR, where SITE_DIR holds the kavlen package under test and
+ * EXERCISE_DIR the module exercise.py, whose run(module) puts the imported module through
+ * arithmetic, pickling, a transform, an error with its traceback entry and an iterator.
  * Prints one line per round:
- *   round N: working           Vec2 is a class and Vec2(1, 2) + Vec2(3, 4) is Vec2(4.0, 6.0)
+ *   round N: working           Vec2 is a class and exercise.run(module) returned
  *   round N: Type: message     the import raised (ImportError: a clean refusal)
  *   round N: broken: ...       the import gave a module that does not work (a stale module,
- *                              an exception or a wrong sum)
+ *                              or exercise.run raised: the exception follows)
  * and exits 0 unless the interpreter itself could not be set up or finalised. */
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -52,38 +54,42 @@ static void probe(int round) {
     } else if (!PyType_Check(vec2)) {
         printf("round %d: broken: Vec2 is %s\n", round, show(vec2));
     } else {
-        PyObject* a = PyObject_CallFunction(vec2, "ii", 1, 2);
-        PyObject* b = a ? PyObject_CallFunction(vec2, "ii", 3, 4) : NULL;
-        PyObject* sum = b ? PyNumber_Add(a, b) : NULL;
-        if (!sum)
-            printf("round %d: broken: Vec2(1, 2) + Vec2(3, 4) raised %s\n", round, take_error());
-        else if (strcmp(show(sum), "Vec2(4.0, 6.0)") != 0)
-            printf("round %d: broken: Vec2(1, 2) + Vec2(3, 4) is %s\n", round, show(sum));
+        PyObject* exercise = PyImport_ImportModule("exercise");
+        PyObject* done = exercise ? PyObject_CallMethod(exercise, "run", "O", module) : NULL;
+        if (!done)
+            printf("round %d: broken: %s\n", round, take_error());
         else
             printf("round %d: working\n", round);
-        Py_XDECREF(sum);
-        Py_XDECREF(b);
-        Py_XDECREF(a);
+        Py_XDECREF(done);
+        Py_XDECREF(exercise);
     }
     Py_XDECREF(vec2);
     Py_DECREF(module);
 }
 
+/* Puts a directory first on sys.path; 0 on success. */
+static int prepend_path(const char* directory) {
+    PyObject* path = PySys_GetObject("path"); /* borrowed */
+    PyObject* entry = PyUnicode_DecodeFSDefault(directory);
+    int failed = !path || !entry || PyList_Insert(path, 0, entry) < 0;
+    Py_XDECREF(entry);
+    return failed;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s SITE_DIR\n", argv[0]);
+    if (argc != 3) {
+        fprintf(stderr, "usage: %s SITE_DIR EXERCISE_DIR\n", argv[0]);
         return 2;
     }
     setvbuf(stdout, NULL, _IOLBF, 0); /* each line out before a crash could lose it */
     for (int round = 1; round <= 2; ++round) {
         Py_Initialize();
-        PyObject* path = PySys_GetObject("path"); /* borrowed */
-        PyObject* site = PyUnicode_DecodeFSDefault(argv[1]);
-        if (!path || !site || PyList_Insert(path, 0, site) < 0) {
-            fprintf(stderr, "round %d: cannot put %s on sys.path\n", round, argv[1]);
-            return 1;
+        for (int k = 1; k <= 2; ++k) {
+            if (prepend_path(argv[k])) {
+                fprintf(stderr, "round %d: cannot put %s on sys.path\n", round, argv[k]);
+                return 1;
+            }
         }
-        Py_DECREF(site);
         probe(round);
         if (Py_FinalizeEx() < 0) {
             fprintf(stderr, "round %d: Py_FinalizeEx failed\n", round);
