@@ -91,6 +91,17 @@ def test_nan_component_is_unequal_to_itself(cls, pos):
     assert v in [v]
 
 
+@pytest.mark.parametrize("cls, pos", positions())
+def test_infinite_component_equals_the_same_infinity(cls, pos):
+    values = [1.0] * SIZE[cls]
+    values[pos] = INF
+    assert cls(*values) == cls(*values)
+    assert not (cls(*values) != cls(*values))
+    values_negative = list(values)
+    values_negative[pos] = -INF
+    assert cls(*values) != cls(*values_negative)
+
+
 @pytest.mark.parametrize("cls", CLASSES)
 def test_negative_zero_equals_zero(cls):
     neg = cls(*([-0.0] * SIZE[cls]))
