@@ -25,7 +25,7 @@ struct EntryName {
     const EntryName& name, std::source_location where = std::source_location::current()) noexcept;
 
 // The same, returning what a failing slot returns, for `return failed(...)`.
-[[gnu::cold, gnu::noinline]] inline std::nullptr_t failed(
+[[gnu::cold, gnu::noinline]] inline PyObject* failed(
     const EntryName& name, std::source_location where = std::source_location::current()) noexcept {
     add_traceback_entry(name, where);
     return nullptr;
@@ -47,7 +47,14 @@ struct MemberEntries {
     // `result`, or, when making it failed (memory), that failure with the member's entry.
     static PyObject* or_failed(PyObject* result, const char* member, const char* detail = "",
                                std::source_location where = std::source_location::current()) noexcept {
-        return result ? result : failed(entry(member, detail), where);
+        if (result) [[likely]] return result;
+        return member_failed(member, detail, where);
+    }
+
+    // Out of line, so that a caller keeps no entry on its stack for a failure it rarely has.
+    [[gnu::cold, gnu::noinline]] static PyObject* member_failed(const char* member, const char* detail,
+                                                                std::source_location where) noexcept {
+        return failed(entry(member, detail), where);
     }
 };
 

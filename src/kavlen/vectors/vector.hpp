@@ -235,7 +235,7 @@ private:
     static constexpr FixedName body_prefix{"_", describe(Base::id).name.c_str()};
 
     // A failed allocation inside a body shows the body, then the operator.
-    [[gnu::cold, gnu::noinline]] static std::nullptr_t body_failed(const char* body, const char* member) noexcept {
+    [[gnu::cold, gnu::noinline]] static PyObject* body_failed(const char* body, const char* member) noexcept {
         add_traceback_entry(entry(body_prefix.c_str(), body));
         return failed(entry(member));
     }
