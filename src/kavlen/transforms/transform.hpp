@@ -69,7 +69,7 @@ public:
 
     // New Vec2 or Vec3 holding `c` exactly, or nullptr with MemoryError set.
     static PyObject* make_point(const py_float (&c)[N]) noexcept {
-        auto* result = Point::allocate();
+        auto* result = Point::allocate_for_overwrite();  // every component is copied in
         if (result) [[likely]]
             std::memcpy(result->c, c, sizeof(c));
         return reinterpret_cast<PyObject*>(result);

@@ -29,7 +29,7 @@ void project(const Rows<N>& __restrict t, const py_float (&__restrict v)[N], py_
 // or nullptr with MemoryError set.
 template <int N>
 PyObject* project_onto(const py_float (&v)[N], PyObject* t) noexcept {
-    auto* point = PointClass<N>::allocate();
+    auto* point = PointClass<N>::allocate_for_overwrite();  // every component is written
     if (point) [[likely]]
         project(TransformClass<N>::record(t)->row, v, point->c);
     return reinterpret_cast<PyObject*>(point);
