@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/module_state.hpp"
+#include "core/traceback.hpp"
 #include "pickling/pickling.hpp"
 
 namespace kavlen {
@@ -97,6 +98,7 @@ void forget_finalised_interpreter() noexcept {
     interpreter_finalised = false;
     remembered_interpreter = -1;
     forget_module_state();
+    forget_traceback_entries();
 }
 
 // Copies one attribute of the import spec; a missing attribute is skipped.

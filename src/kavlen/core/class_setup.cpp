@@ -28,17 +28,12 @@ bool make_static_method(PyTypeObject* type, PyObject* name) noexcept {
     }
     PyObject* function = PyCMethod_New(method, nullptr, module_state.names.module_name, nullptr);
     if (!function) return false;
-    const int stored = PyDict_SetItem(type->tp_dict, name, function);
+    PyObject* static_method = PyObject_CallOneArg(module_state.builtins.staticmethod, function);
     Py_DECREF(function);
-    if (stored < 0) return false;
-    PyType_Modified(type);
-    PyObject* entry = PyDict_GetItemWithError(type->tp_dict, name);
-    if (!entry) return false;
-    PyObject* static_method = PyObject_CallOneArg(module_state.builtins.staticmethod, entry);
     if (!static_method) return false;
-    const int replaced = PyDict_SetItem(type->tp_dict, name, static_method);
+    const int stored = PyDict_SetItem(type->tp_dict, name, static_method);
     Py_DECREF(static_method);
-    if (replaced < 0) return false;
+    if (stored < 0) return false;
     PyType_Modified(type);
     return true;
 }

@@ -4,6 +4,7 @@
 // table is a compile error there, never a silent default.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -92,6 +93,36 @@ enum class ClassId : uint8_t {};
 
 constexpr int index_of(ClassId id) { return static_cast<int>(id); }
 constexpr const ClassDescription& describe(ClassId id) { return class_descriptions[index_of(id)]; }
+
+// Two rows of one kind, family and size would be one class to every lookup below.
+constexpr bool rows_are_distinct() {
+    for (std::size_t i = 0; i < std::size(value_classes); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (value_classes[i].kind == value_classes[j].kind && value_classes[i].family == value_classes[j].family &&
+                value_classes[i].size == value_classes[j].size)
+                return false;
+    return true;
+}
+static_assert(rows_are_distinct(), "two rows of value_classes share a kind, family and size");
+
+// The fields of a class's instances: a vector's components, an iterator's and its position,
+// a transform's axes and origin.
+constexpr int field_count(const ClassDescription& c) {
+    switch (c.kind) {
+        case ClassKind::Vector: return c.size;
+        case ClassKind::Iterator: return c.size + 1;
+        case ClassKind::Transform: return c.size * (c.size + 1);
+    }
+    return 0;
+}
+
+// The most fields of any class (Transform3D's twelve): the room a constructor's positions and
+// a pickled state take at most.
+inline constexpr int max_fields = [] {
+    int most = 0;
+    for (const ClassDescription& c : class_descriptions) most = std::max(most, field_count(c));
+    return most;
+}();
 
 constexpr ClassId find_class(ClassKind kind, Family family, int size) {
     for (int i = 0; i < class_count; ++i) {

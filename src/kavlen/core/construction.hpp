@@ -3,7 +3,7 @@
 
 #include "core/args.hpp"
 #include "core/convert.hpp"
-#include "core/traceback.hpp"
+#include "core/members.hpp"
 
 namespace kavlen {
 
@@ -49,27 +49,29 @@ struct Constructor {
         if (!kwargs && PyTuple_GET_SIZE(args) == Class::positions &&
             Class::initialise_fast(Class::record(self), &PyTuple_GET_ITEM(args, 0))) [[likely]]
             return 0;
-        return initialise(self, args, kwargs);
+        return initialise_otherwise(self, args, kwargs);
     }
 
 private:
     // Kept out of line so that the fast path above needs no stack frame.
-    [[gnu::noinline]] static int initialise(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
+    [[gnu::noinline]] static int initialise_otherwise(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
+        return entered<Class::id, "__init__", &initialise>(self, args, kwargs);
+    }
+
+    static Status initialise(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
         const Py_ssize_t nargs = PyTuple_GET_SIZE(args);
         PyObject* const* items = &PyTuple_GET_ITEM(args, 0);
         if ((kwargs && PyDict_GET_SIZE(kwargs)) || nargs > Class::positions) [[unlikely]]
             return argument_error(items, nargs, kwargs);
-        if (Class::initialise(Class::record(self), items, nargs) < 0) [[unlikely]]
-            return failed_status(Class::entry("__init__"));
-        return 0;
+        return Class::initialise(Class::record(self), items, nargs);
     }
 
     // A keyword is reported before the count, whatever the positional arguments are.
-    [[gnu::cold, gnu::noinline]] static int argument_error(PyObject* const* items, Py_ssize_t nargs,
-                                                           PyObject* kwargs) noexcept {
+    [[gnu::cold, gnu::noinline]] static Status argument_error(PyObject* const* items, Py_ssize_t nargs,
+                                                              PyObject* kwargs) noexcept {
         PyObject* slots[Class::positions];
         if (reject_keyword_dict(signature.name, kwargs)) parse_arguments(signature, items, nargs, nullptr, slots);
-        return failed_status(Class::entry("__init__"));
+        return -1;
     }
 };
 

@@ -53,7 +53,7 @@ inline ArgKind classify_argument(PyObject* o, Family numbers) noexcept {
 template <int P, std::size_t Count>
 int match_form(const std::array<Form<P>, Count>& forms, PyObject* const* args, Py_ssize_t nargs, Family numbers,
                PyObject* const* texts, ArgKind (&kinds)[P]) noexcept {
-    static_assert(Count > 0 && Count <= 32 && P >= 1 && P <= 12);
+    static_assert(Count > 0 && Count <= 32 && P >= 1 && P <= max_fields);
     uint32_t candidates = Count == 32 ? ~0u : (1u << Count) - 1;
     for (int pos = 0; pos < P; ++pos) {
         PyObject* arg = pos < nargs ? args[pos] : Py_None;
@@ -85,11 +85,14 @@ constexpr bool forms_take(const std::array<Form<P>, Count>& forms, int pos, Fami
     return false;
 }
 
-constexpr std::string_view ordinal_text(int position) {
-    constexpr std::string_view ordinals[] = {"2th", "3th", "4th", "5th", "6th", "7th", "8th",
-                                             "9th", "10th", "11th", "12th", "13th"};
-    return ordinals[position];
+// "2th" for position 0, "13th" for position 11: the texts count from 2 and say "th" throughout.
+constexpr FixedText<8> ordinal_text(int position) {
+    const int number = position + 2;
+    const char tens[] = {static_cast<char>('0' + number / 10), '\0'};
+    const char units[] = {static_cast<char>('0' + number % 10), '\0'};
+    return {number >= 10 ? std::string_view(tens) : std::string_view(), units, "th"};
 }
+static_assert(ordinal_text(0).view() == "2th" && ordinal_text(11).view() == "13th");
 
 // The names a text lists: "Vec2 | float | int | None" -> how often `name` is among them.
 constexpr int times_listed(std::string_view names, std::string_view name) {
@@ -115,7 +118,8 @@ constexpr bool texts_match_forms(const std::array<Form<P>, Count>& forms, Family
     constexpr std::string_view head = "The ", middle = " parameter expected ", tail = ", got ";
     for (int pos = 0; pos < P; ++pos) {
         std::string_view text = texts[pos];
-        const std::string_view ordinal = ordinal_text(pos);
+        const FixedText<8> ordinal_holder = ordinal_text(pos);
+        const std::string_view ordinal = ordinal_holder.view();
         if (!text.starts_with(head) || !text.ends_with(tail)) return false;
         text = text.substr(head.size(), text.size() - head.size() - tail.size());
         if (!text.starts_with(ordinal) || text.substr(ordinal.size(), middle.size()) != middle) return false;

@@ -13,10 +13,10 @@ namespace kavlen {
 
 [[gnu::cold, gnu::noinline]] bool argument_type_error(PyObject* value, PyTypeObject* expected, const char* name) noexcept;
 
-// A parameter declared as one of the module's classes takes exactly that class.
+// A parameter declared as one of the module's classes takes exactly that class (none of them
+// can be subclassed). Its refusal adds no traceback entry: a body returns `no_entry` for it.
 inline bool check_argument_type(PyObject* value, PyTypeObject* expected, const char* name) noexcept {
     if (Py_TYPE(value) == expected) [[likely]] return true;
-    if (value != Py_None && PyType_IsSubtype(Py_TYPE(value), expected)) return true;
     return argument_type_error(value, expected, name);
 }
 

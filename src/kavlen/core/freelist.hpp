@@ -14,27 +14,22 @@ namespace kavlen {
 inline constexpr bool free_lists_enabled = KAVLEN_FREE_LISTS != 0;
 
 // Vectors are created by the million as temporaries; recycling their records skips the
-// allocator. Entries stay allocated for the life of the process and are zeroed on reuse.
+// allocator. Entries stay allocated for the life of the process. Every class is final, so
+// every instance of the list's class has the list's record size.
 template <class Record, int Capacity>
 class FreeList {
 public:
-    // `__new__`: new reference to a zero-filled instance of `type`, or nullptr with MemoryError
-    // set. Only an instance of the list's size is recycled.
-    PyObject* allocate(PyTypeObject* type) noexcept {
-        return type->tp_basicsize == record_size ? take<true>(type) : type->tp_alloc(type, 0);
-    }
-
-    // The same for the module's own results, always of the list's class, so of its size.
-    PyObject* allocate_own(PyTypeObject* own) noexcept { return take<true>(own); }
+    // `__new__`: new reference to a zero-filled instance of `type`, or nullptr with MemoryError set.
+    PyObject* allocate(PyTypeObject* type) noexcept { return take<true>(type); }
 
     // The same for a caller that writes every field at once: a reused record is not cleared
     // first (a large record's clearing costs as much as the arithmetic that fills it).
-    PyObject* allocate_own_for_overwrite(PyTypeObject* own) noexcept { return take<false>(own); }
+    PyObject* allocate_for_overwrite(PyTypeObject* type) noexcept { return take<false>(type); }
 
     void release(PyObject* self) noexcept {
         PyTypeObject* type = Py_TYPE(self);
         if constexpr (!free_lists_enabled) return type->tp_free(self);
-        if (type->tp_basicsize == record_size && count_ < Capacity) [[likely]] {
+        if (count_ < Capacity) [[likely]] {
             entries_[count_++] = reinterpret_cast<Record*>(self);
             return;
         }
@@ -42,8 +37,6 @@ public:
     }
 
 private:
-    static constexpr Py_ssize_t record_size = sizeof(Record);
-
     template <bool Clear>
     PyObject* take(PyTypeObject* type) noexcept {
         if constexpr (!free_lists_enabled) return type->tp_alloc(type, 0);

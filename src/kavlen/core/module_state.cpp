@@ -43,6 +43,17 @@ constexpr TextEntry<Texts> text_entries[] = {
     {&Texts::transform_o, ")\n\u23a3O: ("},
 };
 
+// Every slot of `Group` has exactly one row: a slot without one would be null at its first use.
+template <class Group, std::size_t Count>
+constexpr bool covers_every_slot(const TextEntry<Group> (&entries)[Count]) {
+    for (std::size_t i = 0; i < Count; ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (entries[i].slot == entries[j].slot) return false;
+    return Count * sizeof(PyObject*) == sizeof(Group);
+}
+static_assert(covers_every_slot(name_entries), "every slot of Names needs one row in name_entries");
+static_assert(covers_every_slot(text_entries), "every slot of Texts needs one row in text_entries");
+
 }  // namespace
 
 bool create_text(PyObject*& slot, const char* text, bool identifier) noexcept {
@@ -69,8 +80,10 @@ bool create_module_state() noexcept {
             return false;
     }
     if (!s.constants.empty_tuple && !(s.constants.empty_tuple = PyTuple_New(0))) return false;
-    for (int i = 0; i < 5; ++i)
-        if (!s.constants.small_ints[i] && !(s.constants.small_ints[i] = PyLong_FromLong(i))) return false;
+    for (int i = 0; i < 3; ++i) {
+        PyObject*& size = s.constants.vector_sizes[i];
+        if (!size && !(size = PyLong_FromLong(2 + i))) return false;
+    }
     return true;
 }
 

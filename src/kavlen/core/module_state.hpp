@@ -1,14 +1,15 @@
 // The module's runtime state: every object the exec step creates and the classes read while
 // the module is loaded (names, message texts, constants, cached builtins, the namespace), in
-// one place, so that it is made once per import and dropped at once when its interpreter ends.
+// one place, so that it is made once per import, and dropped, not released, at the next
+// create after its interpreter ended.
 #pragma once
 
 #include "core/classes.hpp"
-#include "core/traceback.hpp"
 
 namespace kavlen {
 
-// Interned identifiers.
+// Interned identifiers. Each has its row in `name_entries` (module_state.cpp), and the build
+// checks that every slot has exactly one.
 struct Names {
     PyObject* module_name;  // "kavlen._kavlen": what the module's functions report as their module
     PyObject *staticmethod, *TypeError, *KeyError, *StopIteration, *IndexError;
@@ -16,14 +17,12 @@ struct Names {
     PyObject *translating, *rotating, *scaling, *imatmul, *translate_ip, *rotate_ip, *scale_ip;
 };
 
-// Texts that several classes show.
+// Texts that several classes show, each with its row in `text_entries`, checked alike.
 struct Texts {
     PyObject* empty;  // the format spec the overload error renders a value with
     PyObject *comma, *close;
     PyObject *transform_x, *transform_y, *transform_z, *transform_o;  // the rows of a transform's repr
 };
-
-inline constexpr int max_init_positions = 12;  // Transform3D's fields
 
 // The last lookup of a class's reconstruction function in the module namespace.
 struct FunctionLookup {
@@ -36,7 +35,7 @@ struct FunctionLookup {
 struct ClassConstants {
     PyObject* name;           // interned: the module attribute
     PyObject* unpickle_name;  // interned: the reconstruction function's module attribute
-    PyObject* init[max_init_positions];  // positional overload texts of __init__, position 2 first
+    PyObject* init[max_fields];  // positional overload texts of __init__, position 2 first
     PyObject* operand;      // + - / and the in-place forms of a vector; a transform's call
     PyObject* multiply;     // * of a vector that also takes a transform
     PyObject* index_range;  // a vector's KeyError
@@ -47,7 +46,7 @@ struct ClassConstants {
 
 struct Constants {
     PyObject* empty_tuple;
-    PyObject* small_ints[5];  // 0..4; __length_hint__ answers 2, 3 or 4
+    PyObject* vector_sizes[3];  // 2, 3 and 4: what __length_hint__ answers
 };
 
 struct Builtins {
@@ -66,7 +65,6 @@ struct ModuleState {
     Constants constants;
     Builtins builtins;
     ClassConstants classes[class_count];
-    TracebackCodes traceback_codes;
 };
 
 extern ModuleState module_state;

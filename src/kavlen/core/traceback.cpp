@@ -10,27 +10,39 @@ namespace kavlen {
 
 namespace {
 
-bool same_entry(const TracebackCodes::Code& cached, const EntryName& name, const std::source_location& where) noexcept {
+// Each entry's code object, made once: a traceback then costs a frame (which the code object
+// recycles) and the traceback record.
+struct CachedCode {
+    EntryName name;
+    const char* file;
+    unsigned line;
+    PyObject* code;
+};
+
+constexpr int cache_capacity = 512;
+CachedCode cached_codes[cache_capacity];
+int cached_count = 0;
+
+bool same_entry(const CachedCode& cached, const EntryName& name, const std::source_location& where) noexcept {
     return cached.line == where.line() && cached.name.owner == name.owner && cached.name.member == name.member &&
            cached.name.detail == name.detail && std::strcmp(cached.file, where.file_name()) == 0;
 }
 
 // New reference to the code object of the entry, or nullptr with an exception set.
 PyObject* entry_code(const EntryName& name, const std::source_location& where) noexcept {
-    TracebackCodes& cache = module_state.traceback_codes;
-    for (int k = 0; k < cache.size; ++k)
-        if (same_entry(cache.codes[k], name, where)) return new_ref(cache.codes[k].code);
+    for (int k = 0; k < cached_count; ++k)
+        if (same_entry(cached_codes[k], name, where)) return new_ref(cached_codes[k].code);
     char function[160];
     PyOS_snprintf(function, sizeof(function), "%s.%s%s", name.owner, name.member, name.detail);
     PyObject* code = reinterpret_cast<PyObject*>(PyCode_NewEmpty(where.file_name(), function, static_cast<int>(where.line())));
-    if (code && cache.size < TracebackCodes::capacity)
-        cache.codes[cache.size++] = {name, where.file_name(), where.line(), new_ref(code)};
+    if (code && cached_count < cache_capacity)
+        cached_codes[cached_count++] = {name, where.file_name(), where.line(), new_ref(code)};
     return code;
 }
 
 }  // namespace
 
-void add_traceback_entry(const EntryName& name, std::source_location where) noexcept {
+void add_traceback_entry(EntryName name, std::source_location where) noexcept {
     PyObject* globals = module_state.namespace_;
     if (!globals || !PyErr_Occurred()) return;
     PyObject *type, *value, *traceback;
@@ -58,5 +70,7 @@ void add_traceback_entry(const EntryName& name, std::source_location where) noex
     PyErr_Clear();  // the entry could not be made: the original exception goes on without it
     PyErr_Restore(type, value, traceback);
 }
+
+void forget_traceback_entries() noexcept { cached_count = 0; }
 
 }  // namespace kavlen

@@ -3,6 +3,7 @@
 
 #include "core/class_setup.hpp"
 #include "core/construction.hpp"
+#include "core/members.hpp"
 
 namespace kavlen {
 
@@ -10,11 +11,22 @@ namespace kavlen {
 // names, once: false when the class is readied already (a retried import finds it so).
 template <class Class>
 struct ValueClassSlots {
+    static constexpr ClassId id = Class::id;
+
+    // Deletion is refused before the key is looked at, without an entry.
+    static Status assign_subscript(PyObject* self, PyObject* key, PyObject* value) noexcept {
+        if (!value) {
+            subscript_delete_error(self);
+            return no_entry;
+        }
+        return Class::assign_item(self, key, value);
+    }
+
     static bool fill(PyTypeObject& t) noexcept {
         if (t.tp_flags & Py_TPFLAGS_READY) return false;
-        setup_final_class<typename Class::Base>(t, Class::Base::id);
+        setup_final_class<typename Class::Base>(t, id);
         t.tp_init = &Constructor<Class>::tp_init;
-        t.tp_repr = &Class::tp_repr;
+        t.tp_repr = entered<id, "__repr__", &Class::repr>;
         t.tp_hash = &Class::tp_hash;
         t.tp_richcompare = &Class::tp_richcompare;
         t.tp_as_number = &Class::number_methods;
@@ -25,15 +37,21 @@ struct ValueClassSlots {
         return true;
     }
 
-    // Items by position (a transform, with no iterator of its own, also iterates through these).
+    // Items by position (a transform, with no iterator of its own, also iterates through
+    // these); both item reads show as __getitem__.
     static inline PySequenceMethods sequence_methods = [] {
         PySequenceMethods m{};
         m.sq_length = &Class::length;
-        m.sq_item = &Class::sequence_item;
+        m.sq_item = entered<id, "__getitem__", &Class::sequence_item>;
         return m;
     }();
 
-    static inline PyMappingMethods mapping_methods = {&Class::length, &Class::subscript, &Class::assign_subscript};
+    static inline PyMappingMethods mapping_methods = {
+        &Class::length,
+        entered<id, "__getitem__", &Class::subscript>,
+        entered<id, "__setitem__", &assign_subscript>,
+    };
+
 };
 
 }  // namespace kavlen

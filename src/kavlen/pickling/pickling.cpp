@@ -11,8 +11,8 @@
 
 #include "core/args.hpp"
 #include "core/convert.hpp"
+#include "core/members.hpp"
 #include "core/module_state.hpp"
-#include "core/traceback.hpp"
 #include "pickling/state.hpp"
 #include "records/transform_record.hpp"
 #include "records/vector_record.hpp"
@@ -36,8 +36,8 @@ constexpr bool layout_matches_records() {
     using Vector = VectorRecord<F, N>;
     using Iterator = IteratorRecord<F, N>;
     constexpr FieldKind component = F == Family::Float ? FieldKind::Float : FieldKind::Int;
-    const StateLayout& vector = state_layouts[index_of(vector_class_id(F, N))];
-    const StateLayout& iterator = state_layouts[index_of(iterator_class_id(F, N))];
+    const StateLayout& vector = layout_of(vector_class_id(F, N));
+    const StateLayout& iterator = layout_of(iterator_class_id(F, N));
     return offsetof(Vector, c) == sizeof(PyObject) && end_of(vector, component) == sizeof(Vector) &&
            offsetof(Iterator, c) == sizeof(PyObject) && end_of(iterator, component) == offsetof(Iterator, index) &&
            end_of(iterator, FieldKind::Position) == offsetof(Iterator, index) + sizeof(int16_t);
@@ -51,15 +51,13 @@ static_assert(layout_matches_records<Family::Float, 2>() && layout_matches_recor
 template <int N>
 constexpr bool layout_matches_transform_record() {
     using Record = TransformRecord<N>;
-    const StateLayout& layout = state_layouts[index_of(transform_class_id(N))];
+    const StateLayout& layout = layout_of(transform_class_id(N));
     return offsetof(Record, row) == sizeof(PyObject) && end_of(layout, FieldKind::Float) == sizeof(Record) &&
            layout.fields[0].offset == offsetof(Record, row[N][0]);
 }
 static_assert(layout_matches_transform_record<2>() && layout_matches_transform_record<3>());
 
-const StateLayout& layout_of(int id) noexcept { return state_layouts[id]; }
-const PickleLayout& pickle_layout_of(int id) noexcept { return pickle_layouts[layout_of(id).pickle_layout]; }
-ClassConstants& constants_of(int id) noexcept { return module_state.classes[id]; }
+const PickleLayout& pickle_layout_of(ClassId id) noexcept { return pickle_layouts[layout_of(id).pickle_layout]; }
 
 template <class T>
 T& field_at(PyObject* self, StateField field) noexcept {
@@ -106,8 +104,8 @@ bool restore_field(PyObject* self, StateField field, PyObject* item) noexcept {
     return false;
 }
 
-[[gnu::cold, gnu::noinline]] bool short_state_error(int id, Py_ssize_t given) noexcept {
-    PyErr_Format(PyExc_ValueError, "%s state needs at least %d items (%zd given)", class_descriptions[id].name.c_str(),
+[[gnu::cold, gnu::noinline]] bool short_state_error(ClassId id, Py_ssize_t given) noexcept {
+    PyErr_Format(PyExc_ValueError, "%s state needs at least %d items (%zd given)", describe(id).name.c_str(),
                  layout_of(id).count, given);
     return false;
 }
@@ -117,19 +115,10 @@ bool restore_field(PyObject* self, StateField field, PyObject* item) noexcept {
     return false;
 }
 
-// The traceback entries of pickling: the methods are named after the class, the module's
-// reconstruction functions and their state setters after the module.
-EntryName method_entry(int id, const char* method) noexcept {
-    return {class_descriptions[id].qualified_name.c_str(), method};
-}
-EntryName function_entry(int id, const char* detail = "") noexcept {
-    return {module_name.data(), class_descriptions[id].unpickle_name.c_str(), detail};
-}
-
 // Writes the fields of `self` (an instance of class `id`) from `state`, None or an exact tuple,
 // item by item. There is no rollback: a failing conversion leaves the fields before it written.
 // A tuple too short for the class is refused before anything is written.
-bool restore_state(PyObject* self, int id, PyObject* state) noexcept {
+bool restore_state(PyObject* self, ClassId id, PyObject* state) noexcept {
     if (state == Py_None) [[unlikely]] return none_state_error();
     const StateLayout& layout = layout_of(id);
     if (PyTuple_GET_SIZE(state) < layout.count) [[unlikely]] return short_state_error(id, PyTuple_GET_SIZE(state));
@@ -138,10 +127,11 @@ bool restore_state(PyObject* self, int id, PyObject* state) noexcept {
     return true;  // items past the class's fields are never looked at
 }
 
-// The state setter: a failure shows its own traceback entry, below that of its caller.
-bool set_state(PyObject* self, int id, PyObject* state) noexcept {
+// The state setter, a step of __setstate__ and of the reconstruction function: a failure shows
+// an entry of its own ("kavlen._kavlen.__pyx_unpickle_Vec3__set_state"), below its caller's.
+bool set_state(PyObject* self, ClassId id, PyObject* state) noexcept {
     if (restore_state(self, id, state)) [[likely]] return true;
-    add_traceback_entry(function_entry(id, "__set_state"));
+    add_traceback_entry({module_name.data(), describe(id).unpickle_name.c_str(), "__set_state"});
     return false;
 }
 
@@ -165,11 +155,11 @@ bool set_state(PyObject* self, int id, PyObject* state) noexcept {
 
 // New reference: whatever is bound under the function's name in the module now, else the
 // builtin of that name.
-PyObject* reconstruction_function(int id) noexcept {
-    PyObject* name = constants_of(id).unpickle_name;
+PyObject* reconstruction_function(ClassId id) noexcept {
+    PyObject* name = class_constants(id).unpickle_name;
     PyObject* namespace_ = module_state.namespace_;
     if (namespace_) [[likely]] {
-        FunctionLookup& lookup = constants_of(id).reconstruction;
+        FunctionLookup& lookup = class_constants(id).reconstruction;
         const uint64_t version = reinterpret_cast<PyDictObject*>(namespace_)->ma_version_tag;
         if (lookup.namespace_version != version) [[unlikely]] {
             PyObject* found = PyDict_GetItemWithError(namespace_, name);
@@ -183,19 +173,8 @@ PyObject* reconstruction_function(int id) noexcept {
 
 constexpr Signature reduce_signature{"__reduce__", Signature::Kind::NoParameters, 0, 0};
 
-PyObject* reduction(PyObject* self, int id) noexcept;
-
-// The descriptor has checked that `self` is an instance of the class, and no class has subclasses.
-PyObject* reduce(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
-    if (nargs || kwnames) [[unlikely]]
-        if (!parse_arguments(reduce_signature, args, nargs, kwnames, nullptr)) return nullptr;
-    const int id = class_of(self);
-    PyObject* result = reduction(self, id);
-    return result ? result : failed(method_entry(id, "__reduce__"));
-}
-
 // New reference: (function, (class, checksum, state)), or nullptr with the exception set.
-PyObject* reduction(PyObject* self, int id) noexcept {
+PyObject* reduction(PyObject* self, ClassId id) noexcept {
     const StateLayout& layout = layout_of(id);
     PyObject* state = PyTuple_New(layout.count);
     if (!state) return nullptr;
@@ -212,7 +191,7 @@ PyObject* reduction(PyObject* self, int id) noexcept {
         Py_DECREF(state);
         return nullptr;
     }
-    PyObject* written_checksum = PyTuple_GET_ITEM(constants_of(id).accepted_checksums, 0);
+    PyObject* written_checksum = PyTuple_GET_ITEM(class_constants(id).accepted_checksums, 0);
     PyObject* arguments = PyTuple_New(3);
     if (!arguments) {
         Py_DECREF(function);
@@ -233,31 +212,41 @@ PyObject* reduction(PyObject* self, int id) noexcept {
     return result;
 }
 
+// The descriptor has checked that `self` is an instance of the class. Its argument errors add
+// no entry.
+template <ClassId Id>
+Result reduce(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+    if (nargs || kwnames) [[unlikely]]
+        if (!parse_arguments(reduce_signature, args, nargs, kwnames, nullptr)) return no_entry;
+    return reduction(self, Id);
+}
+
 // ---- __setstate__ ----
 
 constexpr const char* setstate_keywords[] = {"__pyx_state"};
 constexpr Signature setstate_signature{"__setstate__", Signature::Kind::Keywords, 1, 1, 0, setstate_keywords};
 
 // Every failure, the argument errors included, shows the method's traceback entry.
-PyObject* setstate(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
-    const int id = class_of(self);
+template <ClassId Id>
+Result setstate(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
     PyObject* state = nargs == 1 ? args[0] : nullptr;
     if (!state || kwnames) [[unlikely]]
-        if (!parse_arguments(setstate_signature, args, nargs, kwnames, &state))
-            return failed(method_entry(id, "__setstate__"));
-    if (state != Py_None && !PyTuple_CheckExact(state)) [[unlikely]] {
-        state_type_error(state);
-        return failed(method_entry(id, "__setstate__"));
-    }
-    if (!set_state(self, id, state)) [[unlikely]] return failed(method_entry(id, "__setstate__"));
-    Py_RETURN_NONE;
+        if (!parse_arguments(setstate_signature, args, nargs, kwnames, &state)) return nullptr;
+    if (state != Py_None && !PyTuple_CheckExact(state)) [[unlikely]] return state_type_error(state), nullptr;
+    if (!set_state(self, Id, state)) [[unlikely]] return nullptr;
+    return new_ref(Py_None);
 }
 
-PyMethodDef reduce_definition = {"__reduce__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&reduce)),
-                                 METH_FASTCALL | METH_KEYWORDS, nullptr};
-PyMethodDef setstate_definition = {"__setstate__",
-                                   reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&setstate)),
-                                   METH_FASTCALL | METH_KEYWORDS, nullptr};
+// __reduce__ and __setstate__ of each class, which the class's dict holds once it is readied.
+struct PickleMethods {
+    PyMethodDef reduce, setstate;
+};
+
+auto pickle_methods = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<PickleMethods, class_count>{
+        PickleMethods{method<ClassId(I), "__reduce__", &reduce<ClassId(I)>>(METH_FASTCALL | METH_KEYWORDS),
+                      method<ClassId(I), "__setstate__", &setstate<ClassId(I)>>(METH_FASTCALL | METH_KEYWORDS)}...};
+}(std::make_index_sequence<class_count>{});
 
 // ---- reconstruction functions ----
 
@@ -303,12 +292,11 @@ PyMethodDef setstate_definition = {"__setstate__",
     Py_DECREF(exception);
 }
 
-[[gnu::cold, gnu::noinline]] PyObject* checksum_mismatch_error(int id, int64_t checksum) noexcept {
+[[gnu::cold, gnu::noinline]] PyObject* checksum_mismatch_error(ClassId id, int64_t checksum) noexcept {
     PyObject* error_class = import_pickle_error();
     if (!error_class) return nullptr;
     PyObject* given = PyLong_FromLongLong(checksum);
-    PyObject* message = given ? PyUnicode_Format(constants_of(id).checksum_mismatch, given)
-                              : nullptr;
+    PyObject* message = given ? PyUnicode_Format(class_constants(id).checksum_mismatch, given) : nullptr;
     Py_XDECREF(given);
     if (message) raise_with_message(error_class, message);
     Py_XDECREF(message);
@@ -317,24 +305,20 @@ PyMethodDef setstate_definition = {"__setstate__",
 }
 
 // Anything but the class itself goes to the class's own __new__, which refuses it with the
-// host's TypeError. Classes cannot be subclassed, so that call cannot succeed; should it
-// ever, its result is refused rather than written into as if it were an instance of the class.
-[[gnu::cold, gnu::noinline]] PyObject* new_instance_of_other_type(PyTypeObject* cls, PyObject* requested) noexcept {
+// host's TypeError: the classes cannot be subclassed, so nothing else is one of them.
+[[gnu::cold, gnu::noinline]] PyObject* refuse_other_type(PyTypeObject* cls, PyObject* requested) noexcept {
     PyObject* dunder_new = PyObject_GetAttr(reinterpret_cast<PyObject*>(cls), module_state.names.dunder_new);
     if (!dunder_new) return nullptr;
     PyObject* made = PyObject_CallOneArg(dunder_new, requested);
     Py_DECREF(dunder_new);
-    if (made && !Py_IS_TYPE(made, cls)) {
-        PyErr_Format(PyExc_TypeError, "%.200s.__new__() made a %.200s", cls->tp_name, Py_TYPE(made)->tp_name);
-        Py_CLEAR(made);
-    }
-    return made;
+    Py_XDECREF(made);  // never made: nothing else is an instance of the class
+    return nullptr;
 }
 
 // New reference: an all-zero instance from the class's own allocation, no __init__ run.
-PyObject* new_instance(int id, PyObject* requested) noexcept {
-    PyTypeObject* cls = &class_types[id];
-    if (requested != reinterpret_cast<PyObject*>(cls)) [[unlikely]] return new_instance_of_other_type(cls, requested);
+PyObject* new_instance(ClassId id, PyObject* requested) noexcept {
+    PyTypeObject* cls = &class_type(id);
+    if (requested != reinterpret_cast<PyObject*>(cls)) [[unlikely]] return refuse_other_type(cls, requested);
     return cls->tp_new(cls, module_state.constants.empty_tuple, nullptr);
 }
 
@@ -354,21 +338,20 @@ constexpr auto reconstruction_signatures = [] {
     return table;
 }();
 
-PyObject* reconstruct(int id, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
+PyObject* reconstruct(ClassId id, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
 
 // A builtin function learns nothing of which one it is, so each class has its own entry point.
 // Every failure, the argument errors included, shows the function's traceback entry.
-template <int Id>
-PyObject* reconstruct_class(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
-    PyObject* result = reconstruct(Id, args, nargs, kwnames);
-    return result ? result : failed(function_entry(Id));
+template <ClassId Id>
+Result reconstruct_class(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+    return reconstruct(Id, args, nargs, kwnames);
 }
 
 // The tests run in a fixed order: arguments, the checksum's conversion and acceptance, the
 // class (through allocation), the state's type, then its items.
-PyObject* reconstruct(int id, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+PyObject* reconstruct(ClassId id, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
     PyObject* slots[3];
-    if (!parse_arguments(reconstruction_signatures[id], args, nargs, kwnames, slots)) return nullptr;
+    if (!parse_arguments(reconstruction_signatures[index_of(id)], args, nargs, kwnames, slots)) return nullptr;
     PyObject *requested = slots[0], *state = slots[2];
     const auto checksum = integer_from<64>(slots[1]);
     if (!checksum) return nullptr;
@@ -387,15 +370,14 @@ PyObject* reconstruct(int id, PyObject* const* args, Py_ssize_t nargs, PyObject*
     return self;
 }
 
-auto reconstruction_definitions = []<std::size_t... Id>(std::index_sequence<Id...>) {
-    return std::array<PyMethodDef, class_count>{
-        PyMethodDef{class_descriptions[Id].unpickle_name.c_str(),
-                    reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&reconstruct_class<Id>)),
-                    METH_FASTCALL | METH_KEYWORDS, nullptr}...};
+auto reconstruction_definitions = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<PyMethodDef, class_count>{module_function<describe(ClassId(I)).unpickle_name.text,
+                                                                &reconstruct_class<ClassId(I)>>(
+        METH_FASTCALL | METH_KEYWORDS)...};
 }(std::make_index_sequence<class_count>{});
 
 // The state layout must lie within the instance, or restoring a state would write past it.
-bool layout_fits(int id, const PyTypeObject& type) noexcept {
+bool layout_fits(ClassId id, const PyTypeObject& type) noexcept {
     const StateLayout& layout = layout_of(id);
     for (int k = 0; k < layout.count; ++k)
         if (layout.fields[k].offset + field_size(layout.fields[k].kind) > static_cast<std::size_t>(type.tp_basicsize))
@@ -414,12 +396,14 @@ bool add_method(PyTypeObject* type, PyObject* name, PyMethodDef* definition) noe
 }  // namespace
 
 bool install_pickling(ClassId id) noexcept {
-    const int index = static_cast<int>(id);
-    PyTypeObject* type = &class_types[index];
+    PyTypeObject* type = &class_type(id);
     const Names& names = module_state.names;
-    if (!type->tp_dict || !layout_fits(index, *type) || !add_method(type, names.reduce, &reduce_definition) ||
-        !add_method(type, names.setstate, &setstate_definition)) {
-        if (!PyErr_Occurred()) PyErr_Format(PyExc_RuntimeError, "Unable to initialize pickling for %.200s", type->tp_name);
+    PickleMethods& methods = pickle_methods[index_of(id)];
+    if (!type->tp_dict || !layout_fits(id, *type) || !add_method(type, names.reduce, &methods.reduce) ||
+        !add_method(type, names.setstate, &methods.setstate)) {
+        // Named from the class table: the class object may be the one that is not set up.
+        if (!PyErr_Occurred())
+            PyErr_Format(PyExc_RuntimeError, "Unable to initialize pickling for %.200s", describe(id).qualified_name.c_str());
         return false;
     }
     PyType_Modified(type);
@@ -433,10 +417,11 @@ bool create_pickling_constants() noexcept {
         // One tuple and one text per layout, whichever class of it an earlier, failed import
         // gave them to.
         PyObject *checksums = nullptr, *mismatch = nullptr;
-        for (int id = 0; id < class_count && !checksums; ++id) {
-            if (layout_of(id).pickle_layout == t && constants_of(id).accepted_checksums) {
-                checksums = new_ref(constants_of(id).accepted_checksums);
-                mismatch = new_ref(constants_of(id).checksum_mismatch);
+        for (int i = 0; i < class_count && !checksums; ++i) {
+            const ClassConstants& own = class_constants(ClassId(i));
+            if (layout_of(ClassId(i)).pickle_layout == t && own.accepted_checksums) {
+                checksums = new_ref(own.accepted_checksums);
+                mismatch = new_ref(own.checksum_mismatch);
             }
         }
         if (!checksums) {
@@ -451,9 +436,9 @@ bool create_pickling_constants() noexcept {
                 return false;
             }
         }
-        for (int id = 0; id < class_count; ++id) {
-            ClassConstants& own = constants_of(id);
-            if (layout_of(id).pickle_layout != t || own.accepted_checksums) continue;
+        for (int i = 0; i < class_count; ++i) {
+            ClassConstants& own = class_constants(ClassId(i));
+            if (layout_of(ClassId(i)).pickle_layout != t || own.accepted_checksums) continue;
             own.accepted_checksums = new_ref(checksums);
             own.checksum_mismatch = new_ref(mismatch);
         }
@@ -464,10 +449,10 @@ bool create_pickling_constants() noexcept {
 }
 
 bool bind_reconstruction_function(ClassId id) noexcept {
-    const int index = static_cast<int>(id);
-    PyObject* function = PyCMethod_New(&reconstruction_definitions[index], nullptr, module_state.names.module_name, nullptr);
+    PyObject* function =
+        PyCMethod_New(&reconstruction_definitions[index_of(id)], nullptr, module_state.names.module_name, nullptr);
     if (!function) return false;
-    const int stored = PyDict_SetItem(module_state.namespace_, constants_of(index).unpickle_name, function);
+    const int stored = PyDict_SetItem(module_state.namespace_, class_constants(id).unpickle_name, function);
     Py_DECREF(function);
     return stored == 0;
 }

@@ -29,12 +29,10 @@ struct StateField {
     FieldKind kind;
 };
 
-inline constexpr int max_state_fields = 12;  // Transform3D
-
 // The fields of a class in state order, and the stored layout they make.
 struct StateLayout {
     int count = 0;
-    StateField fields[max_state_fields] = {};
+    StateField fields[max_fields] = {};
     int pickle_layout = -1;  // index into pickle_layouts
 };
 
@@ -45,7 +43,7 @@ struct DeclaredField {
 
 struct DeclaredFields {
     int count = 0;
-    DeclaredField fields[max_state_fields] = {};
+    DeclaredField fields[max_fields] = {};
 
     constexpr void add(std::string_view name, std::size_t offset, FieldKind kind) {
         DeclaredField& f = fields[count++];
@@ -117,5 +115,7 @@ inline constexpr auto state_layouts = [] {
     for (int i = 0; i < class_count; ++i) table[i] = state_layout(class_descriptions[i]);
     return table;
 }();
+
+constexpr const StateLayout& layout_of(ClassId id) { return state_layouts[index_of(id)]; }
 
 }  // namespace kavlen

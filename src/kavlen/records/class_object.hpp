@@ -15,11 +15,10 @@ struct ClassObject {
     static constinit inline PyTypeObject& type = class_type(id);
     static inline FreeList<Record, FreeListCapacity> free_list;
 
-    // New reference to an all-zero instance, or nullptr with MemoryError set.
-    static Record* allocate() noexcept { return reinterpret_cast<Record*>(free_list.allocate_own(&type)); }
-    // For a result whose every field the caller writes at once.
+    // New reference to an instance whose every field the caller writes at once, or nullptr
+    // with MemoryError set.
     static Record* allocate_for_overwrite() noexcept {
-        return reinterpret_cast<Record*>(free_list.allocate_own_for_overwrite(&type));
+        return reinterpret_cast<Record*>(free_list.allocate_for_overwrite(&type));
     }
     static bool is_exact(PyObject* o) noexcept { return Py_TYPE(o) == &type; }
     static Record* record(PyObject* o) noexcept { return reinterpret_cast<Record*>(o); }

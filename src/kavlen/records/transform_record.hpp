@@ -29,7 +29,6 @@ inline constexpr int transform_free_list_capacity = 1024;
 
 template <int N>
 struct TransformClass : ClassObject<TransformRecord<N>, transform_class_id(N), transform_free_list_capacity> {
-    static constexpr int dimension = N;
     static constexpr int field_count = N * (N + 1);
 };
 

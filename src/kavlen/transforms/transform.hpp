@@ -14,8 +14,8 @@
 #include "core/errors.hpp"
 #include "core/float_repr.hpp"
 #include "core/hashing.hpp"
+#include "core/members.hpp"
 #include "core/module_state.hpp"
-#include "core/traceback.hpp"
 #include "core/value_slots.hpp"
 #include "records/transform_record.hpp"
 #include "transforms/affine.hpp"
@@ -26,25 +26,24 @@ template <int N>
 struct TransformTraits;  // each class unit specialises this
 
 template <int N>
-class Transform : public TransformClass<N>, public MemberEntries<transform_class_id(N)> {
+class Transform : public TransformClass<N> {
 public:
     using Base = TransformClass<N>;
     using Traits = TransformTraits<N>;
     using Record = TransformRecord<N>;
     using Point = PointClass<N>;
     using Base::field_count;
+    using Base::id;
     using Base::is_exact;
     using Base::record;
     using Base::type;
-    using MemberEntries<Base::id>::entry;
-    using MemberEntries<Base::id>::or_failed;
 
     // Fills in the class object before it is readied (once: a retried import finds it ready)
     // and makes its texts.
     static PyTypeObject* prepare() noexcept {
         PyTypeObject& t = type;
-        if (ValueClassSlots<Transform>::fill(t)) t.tp_call = &tp_call;
-        ClassConstants& own = class_constants(Base::id);
+        if (ValueClassSlots<Transform>::fill(t)) t.tp_call = entered<id, "__call__", &call>;
+        ClassConstants& own = class_constants(id);
         for (int k = 0; k < field_count; ++k)
             if (!create_text(own.init[k], Traits::init_texts[k])) return nullptr;
         return create_text(own.operand, call_text.c_str()) ? &t : nullptr;
@@ -135,7 +134,7 @@ public:
 
 private:
     static constexpr ArgKind point_kind = kind_of(Point::id);
-    static constexpr ArgKind transform_kind = kind_of(Base::id);
+    static constexpr ArgKind transform_kind = kind_of(id);
 
     static void set_identity(Rows<N>& rows) noexcept {
         for (int i = 0; i <= N; ++i)
@@ -158,10 +157,9 @@ private:
 
     // __call__ takes a point to map or a transform to compose.
     static constexpr FixedText<96> call_text{"The 2th parameter expected ", describe(Point::id).name.view(), " | ",
-                                             describe(Base::id).name.view(), ", got "};
+                                             describe(id).name.view(), ", got "};
 
-    // Every position is matched before any number is converted, and the fields are written only
-    // after every conversion succeeded.
+    // One exact float per field, stored as it is read; any other arguments decline.
     static bool initialise_fast(Record* self, PyObject* const* args) noexcept {
         return store_exact_floats<field_count>(&self->row[0][0], args);
     }
@@ -173,8 +171,10 @@ private:
             if (result == FastPath::Done) std::memcpy(self->row, values, sizeof(values));
             if (result != FastPath::NotTaken) return result == FastPath::Done ? 0 : -1;
         }
+        // Every position is matched before any number is converted, and the fields are written
+        // only after every conversion succeeded.
         ArgKind kinds[field_count];
-        switch (match_form(forms, args, nargs, Family::Float, class_constants(Base::id).init, kinds)) {
+        switch (match_form(forms, args, nargs, Family::Float, class_constants(id).init, kinds)) {
             case Numbers: {
                 py_float values[field_count];
                 for (int k = 0; k < field_count; ++k) {
@@ -206,27 +206,27 @@ private:
     // ---- static constructors ----
 
     // translating(translation, /): the identity translated, as translate_ip would.
-    static PyObject* translating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+    static Result translating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
         static constexpr Signature signature{"translating", Signature::Kind::PositionalOnly, 1, 1};
         PyObject* translation;
-        if (!parse_arguments(signature, args, nargs, kwnames, &translation)) return failed(entry("translating"));
-        if (!is_point(translation, "translation")) return nullptr;
+        if (!parse_arguments(signature, args, nargs, kwnames, &translation)) return nullptr;
+        if (!is_point(translation, "translation")) return no_entry;
         Rows<N> rows;
         set_identity(rows);
         translate(rows, point(translation));
-        return or_failed(make(rows), "translating");
+        return make(rows);
     }
 
     // scaling(scale, /, origin=None): the axes scaled; origin is the translation, not a centre.
-    static PyObject* scaling(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+    static Result scaling(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
         static constexpr Signature signature{"scaling", Signature::Kind::Keywords, 1, 2, 1, origin_keyword};
         PyObject* slots[2];
-        if (!parse_arguments(signature, args, nargs, kwnames, slots)) return failed(entry("scaling"));
-        if (!is_point(slots[0], "scale") || !is_origin(slots[1])) return nullptr;
+        if (!parse_arguments(signature, args, nargs, kwnames, slots)) return nullptr;
+        if (!is_point(slots[0], "scale") || !is_origin(slots[1])) return no_entry;
         Rows<N> rows = {};
         for (int i = 0; i < N; ++i) rows[i][i] = point(slots[0])[i];
         set_origin(rows, slots[1]);
-        return or_failed(make(rows), "scaling");
+        return make(rows);
     }
 
     // ---- mapping, composition, inversion ----
@@ -245,51 +245,50 @@ private:
         return reinterpret_cast<PyObject*>(result);
     }
 
-    static PyObject* tp_call(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
+    static Result call(PyObject* self, PyObject* args, PyObject* kwargs) noexcept {
         static constexpr Signature signature{"__call__", Signature::Kind::PositionalOnly, 1, 1};
-        if (!reject_keyword_dict("__call__", kwargs)) return failed(entry("__call__"));
+        if (!reject_keyword_dict("__call__", kwargs)) return nullptr;
         PyObject* p0;
         if (!parse_arguments(signature, &PyTuple_GET_ITEM(args, 0), PyTuple_GET_SIZE(args), nullptr, &p0))
-            return failed(entry("__call__"));
-        if (Point::is_exact(p0)) return or_failed(mapped_point(self, p0), "__call__");
-        if (is_exact(p0)) return or_failed(composed(self, p0), "__call__");
-        overload_error(class_constants(Base::id).operand, p0);
-        return failed(entry("__call__"));
+            return nullptr;
+        if (Point::is_exact(p0)) return mapped_point(self, p0);
+        if (is_exact(p0)) return composed(self, p0);
+        return overload_error(class_constants(id).operand, p0);
     }
 
     // The operators act with the transform on the left only; on the right they decline.
-    static PyObject* multiply(PyObject* a, PyObject* b) noexcept {
+    static Result multiply(PyObject* a, PyObject* b) noexcept {
         if (!is_exact(a)) return not_implemented();
-        if (!is_point(b, "other")) return nullptr;
-        return or_failed(mapped_point(a, b), "__mul__");
+        if (!is_point(b, "other")) return no_entry;
+        return mapped_point(a, b);
     }
 
-    static PyObject* matrix_multiply(PyObject* a, PyObject* b) noexcept {
+    static Result matrix_multiply(PyObject* a, PyObject* b) noexcept {
         if (!is_exact(a)) return not_implemented();
-        if (!check_argument_type(b, &type, "other")) return nullptr;
-        return or_failed(composed(a, b), "__matmul__");
+        if (!check_argument_type(b, &type, "other")) return no_entry;
+        return composed(a, b);
     }
 
     // t @= u makes t the other way round from t @ u: u after t, so that t's own map runs first.
     // Every old field is read before any is written, so t @= t composes t with its old self.
-    static PyObject* matrix_multiply_in_place(PyObject* a, PyObject* b) noexcept {
+    static Result matrix_multiply_in_place(PyObject* a, PyObject* b) noexcept {
         if (!is_exact(a)) return not_implemented();
-        if (!check_argument_type(b, &type, "other")) return nullptr;
+        if (!check_argument_type(b, &type, "other")) return no_entry;
         Rows<N> result;
         compose(record(b)->row, record(a)->row, result);
         std::memcpy(record(a)->row, result, sizeof(result));
         return new_ref(a);
     }
 
-    static PyObject* inverted(PyObject* self) noexcept {
+    static Result inverted(PyObject* self) noexcept {
         Record* result = Base::allocate_for_overwrite();
-        if (!result) [[unlikely]] return failed(entry("__invert__"));
+        if (!result) [[unlikely]] return nullptr;
         invert<typename Traits::Adjugate>(record(self)->row, result->row);
         return reinterpret_cast<PyObject*>(result);
     }
 
-    static PyObject* get_determinant(PyObject* self, void*) noexcept {
-        return or_failed(to_py_float(Traits::determinant(record(self)->row)), "determinant", ".__get__");
+    static Result get_determinant(PyObject* self) noexcept {
+        return to_py_float(Traits::determinant(record(self)->row));
     }
 
     // ---- comparison, hash, representation ----
@@ -308,7 +307,7 @@ private:
     static Py_hash_t tp_hash(PyObject* self) noexcept { return hash_fields(fields(self), field_count); }
 
     // One line per row: "⎡X: (xx, xy)", "⎢Y: (...)", ..., "⎣O: (ox, oy)".
-    static PyObject* tp_repr(PyObject* self) noexcept {
+    static Result repr(PyObject* self) noexcept {
         const Texts& texts = module_state.texts;
         PyObject* const labels[] = {texts.transform_x, texts.transform_y, texts.transform_z};
         char text[(N + 1) * (16 + N * 26) + 8];
@@ -320,27 +319,26 @@ private:
             return utf8 != nullptr;
         };
         for (int i = 0; i <= N; ++i) {
-            if (!append(i < N ? labels[i] : texts.transform_o)) return failed(entry("__repr__"));
+            if (!append(i < N ? labels[i] : texts.transform_o)) return nullptr;
             for (int k = 0; k < N; ++k) {
-                if (k && !append(texts.comma)) return failed(entry("__repr__"));
+                if (k && !append(texts.comma)) return nullptr;
                 end = write_float_repr(end, static_cast<double>(record(self)->row[i][k]));
             }
         }
-        if (!append(texts.close)) return failed(entry("__repr__"));
-        return or_failed(PyUnicode_FromStringAndSize(text, end - text), "__repr__");
+        if (!append(texts.close)) return nullptr;
+        return PyUnicode_FromStringAndSize(text, end - text);
     }
 
-    static PyObject* repr_method(PyObject* self, PyObject*) noexcept { return tp_repr(self); }
+    static Result repr_method(PyObject* self, PyObject*) noexcept { return repr(self); }
 
-    static PyObject* is_close_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
-                                     PyObject* kwnames) noexcept {
+    static Result is_close_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
         const auto arguments = is_close_arguments(args, nargs, kwnames);
-        if (!arguments) [[unlikely]] return failed(entry("is_close"));
-        if (!check_argument_type(arguments->other, &type, "other")) return nullptr;
+        if (!arguments) [[unlikely]] return nullptr;
+        if (!check_argument_type(arguments->other, &type, "other")) return no_entry;
         for (int k = 0; k < field_count; ++k)
             if (!is_close(fields(self)[k], fields(arguments->other)[k], arguments->rel_tol, arguments->abs_tol))
-                Py_RETURN_FALSE;
-        Py_RETURN_TRUE;
+                return new_ref(Py_False);
+        return new_ref(Py_True);
     }
 
     // ---- rows: x axis, y axis, [z axis,] origin ----
@@ -358,7 +356,7 @@ private:
         return false;
     }
 
-    static PyObject* row(PyObject* self, int64_t index) noexcept {
+    static Result row(PyObject* self, int64_t index) noexcept {
         if (!is_row(index)) return nullptr;
         if constexpr (Traits::rows_rounded_to_double) {
             py_float rounded[N];
@@ -369,24 +367,28 @@ private:
         }
     }
 
-    static PyObject* subscript(PyObject* self, PyObject* key) noexcept {
+    static Result subscript(PyObject* self, PyObject* key) noexcept {
         const auto index = integer_from<64>(key);
-        if (!index) [[unlikely]] return failed(entry("__getitem__"));
-        return or_failed(row(self, *index), "__getitem__");
+        if (!index) [[unlikely]] return nullptr;
+        return row(self, *index);
     }
 
-    // Iterating or unpacking a transform reads its rows here until the IndexError that ends
-    // it, so this path adds no traceback entry: the end of an iteration stays cheap.
-    static PyObject* sequence_item(PyObject* self, Py_ssize_t index) noexcept { return row(self, index); }
+    // Iterating or unpacking a transform reads its rows here until the IndexError past the last
+    // row, which ends the iteration: that one adds no entry, so the end stays cheap.
+    static Result sequence_item(PyObject* self, Py_ssize_t index) noexcept {
+        if (index > N) [[unlikely]] {
+            row_index_error(index);
+            return no_entry;
+        }
+        return row(self, index);
+    }
 
     // The key, then the value, then the range: a wrong value is reported before a wrong key.
-    // The value's typed-parameter error carries no entry of the member's own.
-    static int assign_subscript(PyObject* self, PyObject* key, PyObject* value) noexcept {
-        if (!value) return subscript_delete_error(self);
+    static Status assign_item(PyObject* self, PyObject* key, PyObject* value) noexcept {
         const auto index = integer_from<64>(key);
-        if (!index) [[unlikely]] return failed_status(entry("__setitem__"));
-        if (!is_point(value, "value")) return -1;
-        if (!is_row(*index)) [[unlikely]] return failed_status(entry("__setitem__"));
+        if (!index) [[unlikely]] return -1;
+        if (!is_point(value, "value")) return no_entry;
+        if (!is_row(*index)) [[unlikely]] return -1;
         std::memcpy(record(self)->row[*index], point(value), sizeof(record(self)->row[*index]));
         return 0;
     }
@@ -395,18 +397,18 @@ private:
 
     // ---- properties ----
 
-    static constexpr const char* row_names[] = {"x", "y", "z"};
-    static constexpr const char* row_name(int i) noexcept { return i < N ? row_names[i] : "origin"; }
+    static constexpr char row_names[4][7] = {"x", "y", "z", "origin"};
+    static constexpr const char (&row_name(int i) noexcept)[7] { return row_names[i < N ? i : 3]; }
 
     template <int I>
-    static PyObject* get_row(PyObject* self, void*) noexcept {
-        return or_failed(make_point(record(self)->row[I]), row_name(I), ".__get__");
+    static Result get_row(PyObject* self) noexcept {
+        return make_point(record(self)->row[I]);
     }
 
+    // Its only failure is the typed parameter's, which adds no entry.
     template <int I>
-    static int set_row(PyObject* self, PyObject* value, void*) noexcept {
-        if (!value) [[unlikely]] return property_delete_error();
-        if (!is_point(value, "value")) return -1;
+    static Status set_row(PyObject* self, PyObject* value) noexcept {
+        if (!is_point(value, "value")) return no_entry;
         std::memcpy(record(self)->row[I], point(value), sizeof(record(self)->row[I]));
         return 0;
     }
@@ -418,61 +420,56 @@ private:
             rows[N][k] = Traits::translation_adds ? rows[N][k] + translation[k] : translation[k];
     }
 
-    static PyObject* translate_ip(PyObject* self, PyObject* translation) noexcept {
-        if (!is_point(translation, "translation")) return nullptr;
+    static Result translate_ip(PyObject* self, PyObject* translation) noexcept {
+        if (!is_point(translation, "translation")) return no_entry;
         translate(record(self)->row, point(translation));
         return new_ref(self);
     }
 
-    static PyObject* scale_ip(PyObject* self, PyObject* scale) noexcept {
-        if (!is_point(scale, "scale")) return nullptr;
+    static Result scale_ip(PyObject* self, PyObject* scale) noexcept {
+        if (!is_point(scale, "scale")) return no_entry;
         constexpr int scaled_rows = Traits::scaling_moves_origin ? N + 1 : N;
         for (int i = 0; i < scaled_rows; ++i)
             for (int k = 0; k < N; ++k) record(self)->row[i][k] *= point(scale)[k];
         return new_ref(self);
     }
 
-    static PyObject* translated(PyObject* self, PyObject* translation) noexcept {
-        if (!is_point(translation, "translation")) return nullptr;
+    static Result translated(PyObject* self, PyObject* translation) noexcept {
+        if (!is_point(translation, "translation")) return no_entry;
         PyObject* const args[] = {translation};
-        return or_failed(edited_copy(self, module_state.names.translate_ip, args), "translated");
+        return edited_copy(self, module_state.names.translate_ip, args);
     }
 
-    static PyObject* scaled(PyObject* self, PyObject* scale) noexcept {
-        if (!is_point(scale, "scale")) return nullptr;
+    static Result scaled(PyObject* self, PyObject* scale) noexcept {
+        if (!is_point(scale, "scale")) return no_entry;
         PyObject* const args[] = {scale};
-        return or_failed(edited_copy(self, module_state.names.scale_ip, args), "scaled");
+        return edited_copy(self, module_state.names.scale_ip, args);
     }
 
     // ---- tables ----
 
     static inline PyNumberMethods number_methods = [] {
         PyNumberMethods m{};
-        m.nb_multiply = &multiply;
-        m.nb_matrix_multiply = &matrix_multiply;
-        m.nb_inplace_matrix_multiply = &matrix_multiply_in_place;
-        m.nb_invert = &inverted;
+        m.nb_multiply = entered<id, "__mul__", &multiply>;
+        m.nb_matrix_multiply = entered<id, "__matmul__", &matrix_multiply>;
+        m.nb_inplace_matrix_multiply = entered<id, "__imatmul__", &matrix_multiply_in_place>;
+        m.nb_invert = entered<id, "__invert__", &inverted>;
         return m;
     }();
 
-    template <class Function>
-    static PyCFunction method_pointer(Function f) noexcept {
-        return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
-    }
-
     static inline PyMethodDef methods[] = {
-        {"__repr__", &repr_method, METH_NOARGS | METH_COEXIST, nullptr},
-        {"is_close", method_pointer(&is_close_method), METH_FASTCALL | METH_KEYWORDS, nullptr},
-        {"translate_ip", &translate_ip, METH_O, nullptr},
-        {"scale_ip", &scale_ip, METH_O, nullptr},
-        {"rotate_ip", method_pointer(&Traits::rotate_ip), Traits::rotation_edit_flags, nullptr},
-        {"translated", &translated, METH_O, nullptr},
-        {"scaled", &scaled, METH_O, nullptr},
-        {"rotated", method_pointer(&Traits::rotated), Traits::rotation_edit_flags, nullptr},
+        method<id, "__repr__", &repr_method>(METH_NOARGS | METH_COEXIST),
+        method<id, "is_close", &is_close_method>(METH_FASTCALL | METH_KEYWORDS),
+        method<id, "translate_ip", &translate_ip>(METH_O),
+        method<id, "scale_ip", &scale_ip>(METH_O),
+        method<id, "rotate_ip", &Traits::rotate_ip>(Traits::rotation_edit_flags),
+        method<id, "translated", &translated>(METH_O),
+        method<id, "scaled", &scaled>(METH_O),
+        method<id, "rotated", &Traits::rotated>(Traits::rotation_edit_flags),
         // Made static methods when the module registers its classes.
-        {"translating", method_pointer(&translating), METH_FASTCALL | METH_KEYWORDS, nullptr},
-        {"rotating", method_pointer(&Traits::rotating), METH_FASTCALL | METH_KEYWORDS, nullptr},
-        {"scaling", method_pointer(&scaling), METH_FASTCALL | METH_KEYWORDS, nullptr},
+        method<id, "translating", &translating>(METH_FASTCALL | METH_KEYWORDS),
+        method<id, "rotating", &Traits::rotating>(METH_FASTCALL | METH_KEYWORDS),
+        method<id, "scaling", &scaling>(METH_FASTCALL | METH_KEYWORDS),
         {nullptr, nullptr, 0, nullptr},
     };
 
@@ -481,10 +478,9 @@ private:
         constexpr auto own = Traits::own_properties;
         std::array<PyGetSetDef, N + 2 + own.size() + 1> table{};
         [&]<std::size_t... I>(std::index_sequence<I...>) {
-            ((table[I] = PyGetSetDef{row_name(I), &get_row<I>, &set_row<I>, nullptr, nullptr}),
-             ...);
+            ((table[I] = property<id, row_name(I), &get_row<I>, &set_row<I>>()), ...);
         }(std::make_index_sequence<N + 1>{});
-        table[N + 1] = {"determinant", &get_determinant, nullptr, nullptr, nullptr};
+        table[N + 1] = property<id, "determinant", &get_determinant>();
         std::copy(own.begin(), own.end(), table.begin() + N + 2);
         return table;
     }

@@ -35,21 +35,21 @@ struct TransformTraits<2> {
 
     static py_float determinant(const Rows<2>& t) noexcept { return t[0][0] * t[1][1] - t[0][1] * t[1][0]; }
 
-    static PyObject* rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
+    static Result rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
 
     static constexpr int rotation_edit_flags = METH_O;
-    static PyObject* rotate_ip(PyObject* self, PyObject* rotation) noexcept;
-    static PyObject* rotated(PyObject* self, PyObject* rotation) noexcept;
+    static Result rotate_ip(PyObject* self, PyObject* rotation) noexcept;
+    static Result rotated(PyObject* self, PyObject* rotation) noexcept;
 
-    static PyObject* get_rotation(PyObject* self, void*) noexcept;
-    static int set_rotation(PyObject* self, PyObject* value, void*) noexcept;
-    static PyObject* get_scale(PyObject* self, void*) noexcept;
-    static int set_scale(PyObject* self, PyObject* value, void*) noexcept;
+    static Result get_rotation(PyObject* self) noexcept;
+    static Status set_rotation(PyObject* self, PyObject* value) noexcept;
+    static Result get_scale(PyObject* self) noexcept;
+    static Status set_scale(PyObject* self, PyObject* value) noexcept;
 
-    static constexpr std::array<PyGetSetDef, 2> own_properties = {{
-        {"rotation", &get_rotation, &set_rotation, nullptr, nullptr},
-        {"scale", &get_scale, &set_scale, nullptr, nullptr},
-    }};
+    static constexpr std::array<PyGetSetDef, 2> own_properties = {
+        property<transform_class_id(2), "rotation", &get_rotation, &set_rotation>(),
+        property<transform_class_id(2), "scale", &get_scale, &set_scale>(),
+    };
 };
 
 namespace {
@@ -80,46 +80,45 @@ void set_axis_length(py_float (&axis)[2], py_float value) noexcept {
 }  // namespace
 
 // rotating(rotation, /, origin=None): a positive angle turns the x axis toward the y axis.
-PyObject* Traits2D::rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+Result Traits2D::rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
     static constexpr Signature signature{"rotating", Signature::Kind::Keywords, 1, 2, 1, Class::origin_keyword};
     PyObject* slots[2];
-    if (!parse_arguments(signature, args, nargs, kwnames, slots)) return failed(Class::entry("rotating"));
+    if (!parse_arguments(signature, args, nargs, kwnames, slots)) return nullptr;
     const auto angle = float_from(slots[0]);  // converted before `origin` is looked at
-    if (!angle) return failed(Class::entry("rotating"));
-    if (!Class::is_origin(slots[1])) return nullptr;
+    if (!angle) return nullptr;
+    if (!Class::is_origin(slots[1])) return no_entry;
     py_float s, c;
     sincosl(*angle, &s, &c);
     Rows<2> rows = {{c, s}, {-s, c}, {0, 0}};
     Class::set_origin(rows, slots[1]);
-    return Class::or_failed(Class::make(rows), "rotating");
+    return Class::make(rows);
 }
 
-PyObject* Traits2D::rotate_ip(PyObject* self, PyObject* rotation) noexcept {
+Result Traits2D::rotate_ip(PyObject* self, PyObject* rotation) noexcept {
     PyObject* const angle[] = {Class::angle_argument(rotation)};
-    if (!angle[0]) return failed(Class::entry("rotate_ip"));
+    if (!angle[0]) return nullptr;
     PyObject* result = Class::rotate_by_name(self, angle, 1);
     Py_DECREF(angle[0]);
-    return Class::or_failed(result, "rotate_ip");
+    return result;
 }
 
-PyObject* Traits2D::rotated(PyObject* self, PyObject* rotation) noexcept {
+Result Traits2D::rotated(PyObject* self, PyObject* rotation) noexcept {
     PyObject* const angle[] = {Class::angle_argument(rotation)};
-    if (!angle[0]) return failed(Class::entry("rotated"));
+    if (!angle[0]) return nullptr;
     PyObject* result = Class::edited_copy(self, module_state.names.rotate_ip, angle);
     Py_DECREF(angle[0]);
-    return Class::or_failed(result, "rotated");
+    return result;
 }
 
-PyObject* Traits2D::get_rotation(PyObject* self, void*) noexcept {
+Result Traits2D::get_rotation(PyObject* self) noexcept {
     const Rows<2>& t = rows_of(self);
-    return Class::or_failed(to_py_float(atan2l(t[0][1], t[0][0])), "rotation", ".__get__");
+    return to_py_float(atan2l(t[0][1], t[0][0]));
 }
 
 // Turns both axes to the angle, keeping their lengths and any reflection; the origin stays.
-int Traits2D::set_rotation(PyObject* self, PyObject* value, void*) noexcept {
-    if (!value) [[unlikely]] return property_delete_error();
+Status Traits2D::set_rotation(PyObject* self, PyObject* value) noexcept {
     const auto angle = float_from(value);
-    if (!angle) return failed_status(Class::entry("rotation", ".__set__"));
+    if (!angle) return -1;
     Rows<2>& t = rows_of(self);
     const py_float scale_x = axis_length(t[0]);
     const py_float scale_y = signed_scale_y(t);
@@ -135,17 +134,16 @@ int Traits2D::set_rotation(PyObject* self, PyObject* value, void*) noexcept {
 }
 
 // The y scale carries the determinant's sign, so a reflection reads as a negative y scale.
-PyObject* Traits2D::get_scale(PyObject* self, void*) noexcept {
+Result Traits2D::get_scale(PyObject* self) noexcept {
     const Rows<2>& t = rows_of(self);
     const py_float scale[2] = {axis_length(t[0]), signed_scale_y(t)};
-    return Class::or_failed(Class::make_point(scale), "scale", ".__get__");
+    return Class::make_point(scale);
 }
 
 // Each axis rescaled along its current direction; unlike the getter, the y value is applied as
 // given, so writing back a reflection's scale turns its y axis around.
-int Traits2D::set_scale(PyObject* self, PyObject* value, void*) noexcept {
-    if (!value) [[unlikely]] return property_delete_error();
-    if (!Class::is_point(value, "value")) return -1;
+Status Traits2D::set_scale(PyObject* self, PyObject* value) noexcept {
+    if (!Class::is_point(value, "value")) return no_entry;
     Rows<2>& t = rows_of(self);
     set_axis_length(t[0], Class::point(value)[0]);
     set_axis_length(t[1], Class::point(value)[1]);

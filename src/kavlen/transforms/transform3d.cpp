@@ -56,11 +56,11 @@ struct TransformTraits<3> {
                (y[2] * x[1] - y[1] * x[2]) * z[0];
     }
 
-    static PyObject* rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
+    static Result rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
 
     static constexpr int rotation_edit_flags = METH_FASTCALL | METH_KEYWORDS;
-    static PyObject* rotate_ip(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
-    static PyObject* rotated(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
+    static Result rotate_ip(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
+    static Result rotated(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
 
     static constexpr std::array<PyGetSetDef, 0> own_properties = {};
 };
@@ -69,25 +69,22 @@ namespace {
 
 using Traits3D = TransformTraits<3>;
 
-// The arguments of rotate_ip(axis, angle, /) and rotated: the angle converted first, then the
-// axis tested. Fills `out` with the axis (borrowed) and the angle as a Python float (new).
-bool rotation_arguments(const char* name, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
-                        PyObject* (&out)[2]) noexcept {
+// The arguments of rotate_ip(axis, angle, /) and rotated, `name` in their errors: the angle
+// converted first, then the axis tested. The angle as a Python float (new reference), the axis
+// (borrowed) in `axis`; or the failure.
+Result rotation_arguments(const char* name, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                          PyObject*& axis) noexcept {
     const Signature signature{name, Signature::Kind::PositionalOnly, 2, 2};
     PyObject* slots[2];
-    PyObject* angle = nullptr;
-    if (!parse_arguments(signature, args, nargs, kwnames, slots) ||
-        !(angle = Transform<3>::angle_argument(slots[1]))) {
-        add_traceback_entry(Transform<3>::entry(name));
-        return false;
-    }
+    if (!parse_arguments(signature, args, nargs, kwnames, slots)) return nullptr;
+    PyObject* angle = Transform<3>::angle_argument(slots[1]);
+    if (!angle) return nullptr;
     if (!Transform<3>::is_point(slots[0], "axis")) {
         Py_DECREF(angle);
-        return false;
+        return no_entry;
     }
-    out[0] = slots[0];
-    out[1] = angle;
-    return true;
+    axis = slots[0];
+    return angle;
 }
 
 }  // namespace
@@ -95,13 +92,13 @@ bool rotation_arguments(const char* name, PyObject* const* args, Py_ssize_t narg
 // rotating(axis, angle, /, origin=None): the axis is used as given, never normalised; for a
 // unit axis this turns by `angle` counter-clockwise seen from the axis's tip. The off-diagonal
 // terms are computed in double precision, as stored transforms were made.
-PyObject* Traits3D::rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+Result Traits3D::rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
     static constexpr Signature signature{"rotating", Signature::Kind::Keywords, 2, 3, 2, Class::origin_keyword};
     PyObject* slots[3];
-    if (!parse_arguments(signature, args, nargs, kwnames, slots)) return failed(Class::entry("rotating"));
+    if (!parse_arguments(signature, args, nargs, kwnames, slots)) return nullptr;
     const auto angle = float_from(slots[1]);  // converted before the axis and origin are looked at
-    if (!angle) return failed(Class::entry("rotating"));
-    if (!Class::is_point(slots[0], "axis") || !Class::is_origin(slots[2])) return nullptr;
+    if (!angle) return nullptr;
+    if (!Class::is_point(slots[0], "axis") || !Class::is_origin(slots[2])) return no_entry;
     const py_float (&axis)[3] = Class::point(slots[0]);
     py_float s, c;
     sincosl(*angle, &s, &c);
@@ -122,23 +119,27 @@ PyObject* Traits3D::rotating(PyObject*, PyObject* const* args, Py_ssize_t nargs,
     off_diagonal_pair(2, 0, 1);
     off_diagonal_pair(1, 2, 0);
     Class::set_origin(rows, slots[2]);
-    return Class::or_failed(Class::make(rows), "rotating");
+    return Class::make(rows);
 }
 
-PyObject* Traits3D::rotate_ip(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
-    PyObject* arguments[2];
-    if (!rotation_arguments("rotate_ip", args, nargs, kwnames, arguments)) return nullptr;
+Result Traits3D::rotate_ip(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+    PyObject* axis;
+    const Result angle = rotation_arguments("rotate_ip", args, nargs, kwnames, axis);
+    if (!angle.succeeded()) return angle;
+    PyObject* const arguments[] = {axis, angle.value};
     PyObject* result = Class::rotate_by_name(self, arguments, 2);
-    Py_DECREF(arguments[1]);
-    return Class::or_failed(result, "rotate_ip");
+    Py_DECREF(angle.value);
+    return result;
 }
 
-PyObject* Traits3D::rotated(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
-    PyObject* arguments[2];
-    if (!rotation_arguments("rotated", args, nargs, kwnames, arguments)) return nullptr;
+Result Traits3D::rotated(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+    PyObject* axis;
+    const Result angle = rotation_arguments("rotated", args, nargs, kwnames, axis);
+    if (!angle.succeeded()) return angle;
+    PyObject* const arguments[] = {axis, angle.value};
     PyObject* result = Class::edited_copy(self, module_state.names.rotate_ip, arguments);
-    Py_DECREF(arguments[1]);
-    return Class::or_failed(result, "rotated");
+    Py_DECREF(angle.value);
+    return result;
 }
 
 template const ClassRegistration& registration<transform_class_id(3)>() noexcept;

@@ -14,8 +14,7 @@
 #include <array>
 #include <utility>
 
-#include "core/errors.hpp"
-#include "core/traceback.hpp"
+#include "core/members.hpp"
 #include "records/vector_record.hpp"
 
 // The build defines KAVLEN_SWIZZLE_UNITS, the number of units the getters are spread over.
@@ -80,12 +79,12 @@ constexpr bool is_permutation(const SwizzleWord& word, int n) {
     return seen == (1u << n) - 1;
 }
 
-// Letter by letter, each write before the next source component is read (`v.yx = v`).
+// Letter by letter, each write before the next source component is read (`v.yx = v`). Its only
+// failure is the typed parameter's, which adds no entry.
 template <class Source, int I>
-int set_swizzle(PyObject* self, PyObject* value, void*) noexcept {
+Status set_swizzle(PyObject* self, PyObject* value) noexcept {
     constexpr SwizzleWord word = swizzle_words<Source::size>[I];
-    if (!value) [[unlikely]] return property_delete_error();
-    if (!check_argument_type(value, &Source::type, "vec")) return -1;
+    if (!check_argument_type(value, &Source::type, "vec")) return no_entry;
     auto* target = Source::record(self);
     const auto* source = Source::record(value);
     for (int k = 0; k < word.length; ++k)
@@ -98,10 +97,14 @@ int set_swizzle(PyObject* self, PyObject* value, void*) noexcept {
 template <class Source>
 constexpr auto swizzle_properties() {
     constexpr int n = Source::size;
-    return []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<PyGetSetDef, sizeof...(I)>{
-            PyGetSetDef{swizzle_words<n>[I].name, nullptr,
-                        is_permutation(swizzle_words<n>[I], n) ? &set_swizzle<Source, I> : nullptr, nullptr, nullptr}...};
+    const auto row = []<std::size_t I>(std::integral_constant<std::size_t, I>) {
+        constexpr SwizzleWord word = swizzle_words<n>[I];
+        Setter set = nullptr;
+        if constexpr (is_permutation(word, n)) set = &set_member<Source::id, word.name, &set_swizzle<Source, I>>;
+        return PyGetSetDef{swizzle_words<n>[I].name, nullptr, set, nullptr, nullptr};
+    };
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<PyGetSetDef, sizeof...(I)>{row(std::integral_constant<std::size_t, I>{})...};
     }(std::make_index_sequence<swizzle_count<n>>{});
 }
 

@@ -2,20 +2,19 @@
 // instantiates `SwizzleUnit<k>`. Only those files see the getters' definitions.
 #pragma once
 
-#include "core/traceback.hpp"
+#include "core/members.hpp"
 #include "vectors/swizzle.hpp"
 
 namespace kavlen {
 
 // Reading word I of class Source: a new vector of the same family and the word's length.
 template <class Source, int I>
-PyObject* get_swizzle(PyObject* self, void*) noexcept {
+Result get_swizzle(PyObject* self) noexcept {
     constexpr SwizzleWord word = swizzle_words<Source::size>[I];
-    using Result = VectorClass<Source::family, word.length>;
+    using Made = VectorClass<Source::family, word.length>;
     using Scalar = typename Source::Scalar;
-    auto* result = Result::allocate_for_overwrite();  // every component is written below
-    if (!result) [[unlikely]]
-        return failed(MemberEntries<Source::id>::entry(swizzle_words<Source::size>[I].name, ".__get__"));
+    auto* result = Made::allocate_for_overwrite();  // every component is written below
+    if (!result) [[unlikely]] return nullptr;
     const auto* source = Source::record(self);
     static constexpr Scalar zero = 0, one = 1;
     // Whole 16-byte slots are copied as bytes: exact, and cheaper than x87 80-bit loads and stores.
@@ -53,7 +52,8 @@ constexpr Getter getter_of() {
         return nullptr;  // the last unit's unused places
     } else {
         constexpr SwizzleSource source = swizzle_sources[Number];
-        return &get_swizzle<VectorClass<source.family, source.size>, source.word>;
+        using Source = VectorClass<source.family, source.size>;
+        return &get_member<Source::id, swizzle_words<source.size>[source.word].name, &get_swizzle<Source, source.word>>;
     }
 }
 

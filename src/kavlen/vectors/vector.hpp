@@ -17,8 +17,8 @@
 #include "core/errors.hpp"
 #include "core/float_repr.hpp"
 #include "core/hashing.hpp"
+#include "core/members.hpp"
 #include "core/module_state.hpp"
-#include "core/traceback.hpp"
 #include "core/value_slots.hpp"
 #include "vectors/arithmetic.hpp"
 #include "vectors/components.hpp"
@@ -56,17 +56,16 @@ constexpr auto vector_constructor_forms() {
 }
 
 template <Family F, int N>
-class Vector : public VectorClass<F, N>, public MemberEntries<vector_class_id(F, N)> {
+class Vector : public VectorClass<F, N> {
 public:
     using Base = VectorClass<F, N>;
     using Traits = VectorTraits<F, N>;
     using Scalar = ScalarOf<F>;
     using Record = VectorRecord<F, N>;
+    using Base::id;
     using Base::is_exact;
     using Base::record;
     using Base::type;
-    using MemberEntries<Base::id>::entry;
-    using MemberEntries<Base::id>::or_failed;
     static constexpr bool is_float = F == Family::Float;
 
     // Fills in the class object before it is readied (once: a retried import finds it ready)
@@ -74,9 +73,9 @@ public:
     static PyTypeObject* prepare() noexcept {
         PyTypeObject& t = type;
         if (ValueClassSlots<Vector>::fill(t)) {
-            t.tp_iter = &tp_iter;
+            t.tp_iter = entered<id, "__iter__", &iterate>;
             for (int k = 0; k < swizzle_count<N>; ++k)
-                properties[metrics_count + k].get = swizzle_getter(first_swizzle(index_of(Base::id)) + k);
+                properties[metrics_count + k].get = swizzle_getter(first_swizzle(index_of(id)) + k);
         }
         return create_texts() ? &t : nullptr;
     }
@@ -94,7 +93,7 @@ private:
 
     // ---- texts ----
 
-    static constexpr std::string_view name = describe(Base::id).name.view();
+    static constexpr std::string_view name = describe(id).name.view();
     static constexpr std::string_view numbers = is_float ? " | float | int" : " | int";
     static constexpr FixedText<96> operand_text{"The 2th parameter expected ", name, numbers, ", got "};
     // * also takes the transform of the vector's dimension.
@@ -108,14 +107,14 @@ private:
     static constexpr FixedText<64> index_range_text{name, " index out of range: "};
 
     static bool create_texts() noexcept {
-        ClassConstants& own = class_constants(Base::id);
+        ClassConstants& own = class_constants(id);
         for (int k = 0; k < N; ++k)
             if (!create_text(own.init[k], Traits::init_texts[k])) return false;
         return create_text(own.operand, operand_text.c_str()) && create_text(own.multiply, multiply_text.c_str()) &&
                create_text(own.index_range, index_range_text.c_str());
     }
 
-    static const ClassConstants& texts() noexcept { return class_constants(Base::id); }
+    static const ClassConstants& texts() noexcept { return class_constants(id); }
 
     // ---- allocation ----
 
@@ -159,8 +158,7 @@ private:
         }(std::make_integer_sequence<int, N - 1>{});
     }
 
-    // Overload dispatch: every position is matched before any number is converted, and the
-    // fields are written only after every conversion succeeded.
+    // One exact float per component, stored as it is read; any other arguments decline.
     static bool initialise_fast(Record* self, PyObject* const* args) noexcept {
         if constexpr (is_float)
             return store_exact_floats<N>(self->c, args);
@@ -182,7 +180,9 @@ private:
         return initialise_by_dispatch(self, args, nargs);
     }
 
-    // Kept out of line so that the fast paths above stay small.
+    // Overload dispatch: every position is matched before any number is converted, and the
+    // fields are written only after every conversion succeeded. Kept out of line so that the
+    // fast paths above stay small.
     [[gnu::noinline]] static int initialise_by_dispatch(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
         ArgKind kinds[N];
         if (match_form(forms, args, nargs, F, texts().init, kinds) < 0) return -1;
@@ -208,36 +208,41 @@ private:
     using Ops = Arithmetic<F>;
     using Math = VectorMath<F, N>;
 
-    // Each operator with the names its traceback entries carry: the member, its in-place
-    // form, and the overload bodies (with a vector, with a number, with a transform).
+    // Each operator with its member name, from which its in-place form's and its bodies'
+    // traceback entries are named.
     struct Add {
-        static constexpr const char *member = "__add__", *in_place_member = "__iadd__";
-        static constexpr const char* bodies[] = {"___add___0", "___add___1"};
+        static constexpr char name[] = "__add__";
         static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::add(a, b); }
     };
     struct Sub {
-        static constexpr const char *member = "__sub__", *in_place_member = "__isub__";
-        static constexpr const char* bodies[] = {"___sub___0", "___sub___1"};
+        static constexpr char name[] = "__sub__";
         static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::subtract(a, b); }
     };
     struct Mul {
-        static constexpr const char *member = "__mul__", *in_place_member = "__imul__";
-        static constexpr const char* bodies[] = {"___mul___0", "___mul___1", "___mul___2"};
+        static constexpr char name[] = "__mul__";
         static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::multiply(a, b); }
     };
     struct Div {
-        static constexpr const char *member = "__truediv__", *in_place_member = "__itruediv__";
-        static constexpr const char* bodies[] = {"___truediv___0", "___truediv___1"};
+        static constexpr char name[] = "__truediv__";
         static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::divide(a, b); }
     };
 
-    // The bodies' entries are named after the class's own name: "Vec3._Vec3___add___0".
-    static constexpr FixedName body_prefix{"_", describe(Base::id).name.c_str()};
+    // "__iadd__" from "__add__".
+    template <class Op>
+    static constexpr FixedText<16> in_place_name{"__i", std::string_view(Op::name).substr(2)};
+
+    // The overload bodies of an operator, with a vector, a number and a transform, are named
+    // after the class and the operator: "Vec3._Vec3___add___0".
+    enum class Body { Vector, Number, Transform };
+
+    template <class Op, Body B>
+    static constexpr FixedName body_name{"_", name, "_", Op::name, "_", std::string_view("012" + static_cast<int>(B), 1)};
 
     // A failed allocation inside a body shows the body, then the operator.
-    [[gnu::cold, gnu::noinline]] static PyObject* body_failed(const char* body, const char* member) noexcept {
-        add_traceback_entry(entry(body_prefix.c_str(), body));
-        return failed(entry(member));
+    template <class Op, Body B>
+    [[gnu::cold, gnu::noinline]] static Result body_failed() noexcept {
+        add_traceback_entry({describe(id).qualified_name.c_str(), body_name<Op, B>.c_str(), ""});
+        return nullptr;
     }
 
     // The right operand of + - * /: a vector of this class, or a number, which the float family
@@ -256,7 +261,7 @@ private:
             if (!value) return std::nullopt;
             return Operand{nullptr, *value};
         }
-        if (is_instance(o)) return Operand{record(o)->c, Number{}};
+        if (is_exact(o)) return Operand{record(o)->c, Number{}};
         overload_error(error_text, o);
         return std::nullopt;
     }
@@ -293,9 +298,6 @@ private:
     static PyObject* operand_error_text() noexcept { return texts().operand; }
     static PyObject* multiply_error_text() noexcept { return texts().multiply; }
 
-    // The slots see the vector on either side; only a vector on the left has an operator.
-    static bool is_instance(PyObject* o) noexcept { return is_exact(o) || PyType_IsSubtype(Py_TYPE(o), &type); }
-
     // The operands met most, inline: a vector of the class and the family's plain number (a
     // float, or an int for the integer family). Anything else goes out of line.
     enum class Usual { Operand, Other, Failed };
@@ -324,63 +326,58 @@ private:
     // leaves the vector as it was.
     enum class Into { New, Left };
 
-    template <class Op, Into Kind>
-    static constexpr const char* member = Kind == Into::New ? Op::member : Op::in_place_member;
-
+    // The slots see the vector on either side; only a vector on the left has an operator.
     template <class Op, Into Kind, PyObject* (*error_text)() = operand_error_text>
-    static PyObject* operate(PyObject* a, PyObject* b) noexcept {
-        if (!is_instance(a)) return not_implemented();
+    [[gnu::always_inline]] static Result operate(PyObject* a, PyObject* b) noexcept {
+        if (!is_exact(a)) return not_implemented();
         Operand other;
         switch (usual_operand(b, other)) {
             case Usual::Operand: [[likely]] return result<Op, Kind>(a, other);
-            case Usual::Failed: return failed(entry(member<Op, Kind>));
+            case Usual::Failed: return nullptr;
             case Usual::Other: break;
         }
         return operate_otherwise<Op, Kind, error_text>(a, b);
     }
 
     template <class Op, Into Kind, PyObject* (*error_text)()>
-    [[gnu::noinline]] static PyObject* operate_otherwise(PyObject* a, PyObject* b) noexcept {
+    [[gnu::noinline]] static Result operate_otherwise(PyObject* a, PyObject* b) noexcept {
         if constexpr (std::is_same_v<Op, Mul> && Kind == Into::New && N <= 3) {
             if (is_transform<N>(b)) {  // the projection takes float components in any family
                 py_float point[N];
                 for (int k = 0; k < N; ++k) point[k] = convert_scalar<py_float>(record(a)->c[k]);
                 PyObject* projected = project_onto(point, b);
-                return projected ? projected : body_failed(Op::bodies[2], Op::member);
+                return projected ? projected : body_failed<Op, Body::Transform>();
             }
         }
         const auto other = other_operand(b, error_text());
-        if (!other) return failed(entry(member<Op, Kind>));
+        if (!other) return nullptr;
         return result<Op, Kind>(a, *other);
     }
 
     // A new vector's record need not be cleared first: every component is written.
     template <class Op, Into Kind>
-    [[gnu::always_inline]] static PyObject* result(PyObject* a, const Operand& b) noexcept {
-        if (!divisors_allowed<Op>(b)) [[unlikely]] return failed(entry(member<Op, Kind>));
+    [[gnu::always_inline]] static Result result(PyObject* a, const Operand& b) noexcept {
+        if (!divisors_allowed<Op>(b)) [[unlikely]] return nullptr;
         if constexpr (Kind == Into::Left) {
             combine<Op>(record(a)->c, record(a)->c, b);
             return new_ref(a);
         } else {
             Record* made = Base::allocate_for_overwrite();
-            if (!made) [[unlikely]] return body_failed(Op::bodies[b.vector ? 0 : 1], Op::member);
+            if (!made) [[unlikely]] return b.vector ? body_failed<Op, Body::Vector>() : body_failed<Op, Body::Number>();
             combine<Op>(made->c, record(a)->c, b);
             return reinterpret_cast<PyObject*>(made);
         }
     }
 
-    static PyObject* positive(PyObject* self) noexcept {
-        PyObject* result = make(record(self)->c);
-        return result ? result : failed(entry("__pos__"));
-    }
+    static Result positive(PyObject* self) noexcept { return make(record(self)->c); }
 
-    static PyObject* negative(PyObject* self) noexcept {
+    static Result negative(PyObject* self) noexcept {
         Scalar c[N];
         for (int k = 0; k < N; ++k) c[k] = Ops::negate(record(self)->c[k]);
-        PyObject* result = make(c);
-        return result ? result : failed(entry("__neg__"));
+        return make(c);
     }
 
+    // Inverted on purpose: the zero vector is true and every other vector false.
     static int truth(PyObject* self) noexcept {
         for (const Scalar c : record(self)->c)
             if (!(c == 0)) return 0;
@@ -391,78 +388,71 @@ private:
     // Dot products and squared lengths stay in the family's scalar (integers wrap); distances
     // and lengths are square roots in extended precision.
 
-    // The typed-parameter error carries no traceback entry of the member's own.
     static bool other_is_vector(PyObject* o) noexcept { return check_argument_type(o, &type, "other"); }
 
     static PyObject* distance(PyObject* a, PyObject* b) noexcept {
         return to_py_float(sqrtl(convert_scalar<py_float>(Math::distance_sqr(record(a)->c, record(b)->c))));
     }
 
-    static PyObject* matmul(PyObject* a, PyObject* b) noexcept {
-        if (!is_instance(a)) return not_implemented();
-        if (!other_is_vector(b)) return nullptr;
-        return or_failed(to_py(Math::dot(record(a)->c, record(b)->c)), "__matmul__");
+    static Result matmul(PyObject* a, PyObject* b) noexcept {
+        if (!is_exact(a)) return not_implemented();
+        if (!other_is_vector(b)) return no_entry;
+        return to_py(Math::dot(record(a)->c, record(b)->c));
     }
 
-    static PyObject* distance_to(PyObject* self, PyObject* other) noexcept {
-        if (!other_is_vector(other)) return nullptr;
-        return or_failed(distance(self, other), "distance_to");
+    static Result distance_to(PyObject* self, PyObject* other) noexcept {
+        if (!other_is_vector(other)) return no_entry;
+        return distance(self, other);
     }
 
     // A float even for integer vectors.
-    static PyObject* distance_sqr_to(PyObject* self, PyObject* other) noexcept {
-        if (!other_is_vector(other)) return nullptr;
-        const py_float sum = convert_scalar<py_float>(Math::distance_sqr(record(self)->c, record(other)->c));
-        return or_failed(to_py_float(sum), "distance_sqr_to");
+    static Result distance_sqr_to(PyObject* self, PyObject* other) noexcept {
+        if (!other_is_vector(other)) return no_entry;
+        return to_py_float(convert_scalar<py_float>(Math::distance_sqr(record(self)->c, record(other)->c)));
     }
 
-    static PyObject* distance_operator(PyObject* a, PyObject* b) noexcept {
-        if (!is_instance(a)) return not_implemented();
-        if (!other_is_vector(b)) return nullptr;
-        return or_failed(distance(a, b), "__or__");
+    static Result distance_operator(PyObject* a, PyObject* b) noexcept {
+        if (!is_exact(a)) return not_implemented();
+        if (!other_is_vector(b)) return no_entry;
+        return distance(a, b);
     }
 
-    static PyObject* cross(PyObject* a, PyObject* b) noexcept
+    static Result cross(PyObject* a, PyObject* b) noexcept
         requires(N == 3)
     {
-        if (!is_instance(a)) return not_implemented();
-        if (!other_is_vector(b)) return nullptr;
+        if (!is_exact(a)) return not_implemented();
+        if (!other_is_vector(b)) return no_entry;
         Scalar c[N];
         Math::cross(c, record(a)->c, record(b)->c);
-        return or_failed(make(c), "__xor__");
+        return make(c);
     }
 
-    static PyObject* get_length(PyObject* self, void*) noexcept {
-        return or_failed(to_py_float(Math::length(record(self)->c)), "length", ".__get__");
-    }
+    static Result get_length(PyObject* self) noexcept { return to_py_float(Math::length(record(self)->c)); }
 
-    static PyObject* get_length_sqr(PyObject* self, void*) noexcept {
-        return or_failed(to_py(Math::dot(record(self)->c, record(self)->c)), "length_sqr", ".__get__");
-    }
+    static Result get_length_sqr(PyObject* self) noexcept { return to_py(Math::dot(record(self)->c, record(self)->c)); }
 
-    static PyObject* get_normalized(PyObject* self, void*) noexcept
+    static Result get_normalized(PyObject* self) noexcept
         requires(is_float)
     {
         const py_float length = Math::length(record(self)->c);
         Scalar c[N];
         for (int k = 0; k < N; ++k) c[k] = record(self)->c[k] / length;
-        return or_failed(make(c), "normalized", ".__get__");
+        return make(c);
     }
 
-    static PyObject* is_close_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
-                                     PyObject* kwnames) noexcept {
+    static Result is_close_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
         const auto arguments = is_close_arguments(args, nargs, kwnames);
-        if (!arguments) [[unlikely]] return failed(entry("is_close"));
-        if (!other_is_vector(arguments->other)) return nullptr;
+        if (!arguments) [[unlikely]] return nullptr;
+        if (!other_is_vector(arguments->other)) return no_entry;
         const py_float tolerance[2] = {arguments->rel_tol, arguments->abs_tol};
         const Scalar* a = record(self)->c;
         const Scalar* b = record(arguments->other)->c;
         for (int k = 0; k < N; ++k) {
             if constexpr (!is_float)
                 if (a[k] == b[k]) continue;
-            if (!is_close(py_float(a[k]), py_float(b[k]), tolerance[0], tolerance[1])) Py_RETURN_FALSE;
+            if (!is_close(py_float(a[k]), py_float(b[k]), tolerance[0], tolerance[1])) return new_ref(Py_False);
         }
-        Py_RETURN_TRUE;
+        return new_ref(Py_True);
     }
 
     // ---- comparison, hash, representation ----
@@ -507,13 +497,13 @@ private:
     // Ordering is declined; an object of another class is unequal.
     [[gnu::noinline]] static PyObject* compare_otherwise(PyObject* self, PyObject* other, int op) noexcept {
         if (op != Py_EQ && op != Py_NE) return not_implemented();
-        if (!is_instance(other)) return to_py_bool(op == Py_NE);
+        if (!is_exact(other)) return to_py_bool(op == Py_NE);
         return to_py_bool(equal(record(self)->c, record(other)->c) == (op == Py_EQ));
     }
 
     static Py_hash_t tp_hash(PyObject* self) noexcept { return hash_fields(record(self)->c, N); }
 
-    static PyObject* tp_repr(PyObject* self) noexcept {
+    static Result repr(PyObject* self) noexcept {
         // "Vec2(" components joined by ", " ")": at most 24 characters per component.
         char text[16 + N * 26];
         char* end = text;
@@ -530,10 +520,10 @@ private:
                 end = std::to_chars(end, end + 24, record(self)->c[k]).ptr;
         }
         *end++ = ')';
-        return or_failed(PyUnicode_FromStringAndSize(text, end - text), "__repr__");
+        return PyUnicode_FromStringAndSize(text, end - text);
     }
 
-    static PyObject* repr_method(PyObject* self, PyObject*) noexcept { return tp_repr(self); }
+    static Result repr_method(PyObject* self, PyObject*) noexcept { return repr(self); }
 
     // ---- item access ----
 
@@ -544,39 +534,37 @@ private:
         Py_DECREF(message);
     }
 
-    // Both item reads, v[key] and the sequence protocol's, show as __getitem__.
-    static PyObject* item(PyObject* self, int64_t index) noexcept {
+    static Result item(PyObject* self, int64_t index) noexcept {
         if (index < 0 || index >= N) [[unlikely]] {
             index_error(index);
-            return failed(entry("__getitem__"));
+            return nullptr;
         }
-        return or_failed(to_py(record(self)->c[index]), "__getitem__");
+        return to_py(record(self)->c[index]);
     }
 
-    static PyObject* subscript(PyObject* self, PyObject* key) noexcept {
+    static Result subscript(PyObject* self, PyObject* key) noexcept {
         const auto index = integer_from<32>(key);
-        if (!index) [[unlikely]] return failed(entry("__getitem__"));
+        if (!index) [[unlikely]] return nullptr;
         return item(self, *index);
     }
 
-    static PyObject* sequence_item(PyObject* self, Py_ssize_t index) noexcept {
+    static Result sequence_item(PyObject* self, Py_ssize_t index) noexcept {
         if (index < INT32_MIN || index > INT32_MAX) [[unlikely]] {
             PyErr_SetString(PyExc_OverflowError, "value too large to convert to int");
-            return failed(entry("__getitem__"));
+            return nullptr;
         }
         return item(self, index);
     }
 
-    // The key, then the value, then the range; deletion is refused before any of them.
-    static int assign_subscript(PyObject* self, PyObject* key, PyObject* value) noexcept {
-        if (!value) return subscript_delete_error(self);
+    // The key, then the value, then the range.
+    static Status assign_item(PyObject* self, PyObject* key, PyObject* value) noexcept {
         const auto index = integer_from<32>(key);
-        if (!index) [[unlikely]] return failed_status(entry("__setitem__"));
+        if (!index) [[unlikely]] return -1;
         const auto converted = assigned_from<F>(value);
-        if (!converted) [[unlikely]] return failed_status(entry("__setitem__"));
+        if (!converted) [[unlikely]] return -1;
         if (*index < 0 || *index >= N) [[unlikely]] {
             index_error(*index);
-            return failed_status(entry("__setitem__"));
+            return -1;
         }
         record(self)->c[*index] = *converted;
         return 0;
@@ -584,37 +572,34 @@ private:
 
     static Py_ssize_t length(PyObject*) noexcept { return N; }
 
-    static PyObject* tp_iter(PyObject* self) noexcept {
-        return or_failed(Iterator<F, N>::start(record(self)->c), "__iter__");
-    }
+    static Result iterate(PyObject* self) noexcept { return Iterator<F, N>::start(record(self)->c); }
 
     // ---- tables ----
 
     static inline PyNumberMethods number_methods = [] {
         PyNumberMethods m{};
-        m.nb_add = &operate<Add, Into::New>;
-        m.nb_subtract = &operate<Sub, Into::New>;
-        m.nb_multiply = &operate<Mul, Into::New, multiply_error_text>;
-        m.nb_true_divide = &operate<Div, Into::New>;
-        m.nb_inplace_add = &operate<Add, Into::Left>;
-        m.nb_inplace_subtract = &operate<Sub, Into::Left>;
-        m.nb_inplace_multiply = &operate<Mul, Into::Left>;
-        m.nb_inplace_true_divide = &operate<Div, Into::Left>;
-        m.nb_positive = &positive;
-        m.nb_negative = &negative;
+        m.nb_add = entered<id, Add::name, &operate<Add, Into::New>>;
+        m.nb_subtract = entered<id, Sub::name, &operate<Sub, Into::New>>;
+        m.nb_multiply = entered<id, Mul::name, &operate<Mul, Into::New, multiply_error_text>>;
+        m.nb_true_divide = entered<id, Div::name, &operate<Div, Into::New>>;
+        m.nb_inplace_add = entered<id, in_place_name<Add>.text, &operate<Add, Into::Left>>;
+        m.nb_inplace_subtract = entered<id, in_place_name<Sub>.text, &operate<Sub, Into::Left>>;
+        m.nb_inplace_multiply = entered<id, in_place_name<Mul>.text, &operate<Mul, Into::Left>>;
+        m.nb_inplace_true_divide = entered<id, in_place_name<Div>.text, &operate<Div, Into::Left>>;
+        m.nb_positive = entered<id, "__pos__", &positive>;
+        m.nb_negative = entered<id, "__neg__", &negative>;
         m.nb_bool = &truth;
-        m.nb_matrix_multiply = &matmul;
-        m.nb_or = &distance_operator;
-        if constexpr (N == 3) m.nb_xor = &cross;
+        m.nb_matrix_multiply = entered<id, "__matmul__", &matmul>;
+        m.nb_or = entered<id, "__or__", &distance_operator>;
+        if constexpr (N == 3) m.nb_xor = entered<id, "__xor__", &cross>;
         return m;
     }();
 
     static inline PyMethodDef methods[] = {
-        {"__repr__", reinterpret_cast<PyCFunction>(&repr_method), METH_NOARGS | METH_COEXIST, nullptr},
-        {"is_close", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&is_close_method)),
-         METH_FASTCALL | METH_KEYWORDS, nullptr},
-        {"distance_to", reinterpret_cast<PyCFunction>(&distance_to), METH_O, nullptr},
-        {"distance_sqr_to", reinterpret_cast<PyCFunction>(&distance_sqr_to), METH_O, nullptr},
+        method<id, "__repr__", &repr_method>(METH_NOARGS | METH_COEXIST),
+        method<id, "is_close", &is_close_method>(METH_FASTCALL | METH_KEYWORDS),
+        method<id, "distance_to", &distance_to>(METH_O),
+        method<id, "distance_sqr_to", &distance_sqr_to>(METH_O),
         {nullptr, nullptr, 0, nullptr},
     };
 
@@ -624,19 +609,19 @@ private:
     static constexpr auto make_properties() {
         constexpr auto metrics = [] {
             if constexpr (is_float)
-                return std::array<PyGetSetDef, 3>{{
-                    {"length", &get_length, nullptr, nullptr, nullptr},
-                    {"length_sqr", &get_length_sqr, nullptr, nullptr, nullptr},
-                    {"normalized", &get_normalized, nullptr, nullptr, nullptr},
-                }};
+                return std::array<PyGetSetDef, 3>{
+                    property<id, "length", &get_length>(),
+                    property<id, "length_sqr", &get_length_sqr>(),
+                    property<id, "normalized", &get_normalized>(),
+                };
             else
-                return std::array<PyGetSetDef, 2>{{
-                    {"length", &get_length, nullptr, nullptr, nullptr},
-                    {"length_sqr", &get_length_sqr, nullptr, nullptr, nullptr},
-                }};
+                return std::array<PyGetSetDef, 2>{
+                    property<id, "length", &get_length>(),
+                    property<id, "length_sqr", &get_length_sqr>(),
+                };
         }();
         constexpr auto swizzles = swizzle_properties<Base>();
-        constexpr auto components = component_properties<Base::id, Record, F, N>();
+        constexpr auto components = component_properties<id, Record, F, N>();
         static_assert(metrics.size() == metrics_count);
         std::array<PyGetSetDef, metrics.size() + swizzles.size() + N + 1> table{};
         std::size_t next = 0;
