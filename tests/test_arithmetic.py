@@ -3,17 +3,20 @@
 Covers ``+ - * /`` with a vector or a number on the right, their in-place
 forms, unary ``+`` and ``-``, the errors for a wrong right operand, the absence
 of reflected and other numeric operators, and the extended precision kept by
-results while number operands enter as doubles.
+results while number operands enter as doubles. The operators that no vector
+has are tabled over the integer vectors too; the rest of their arithmetic is in
+test_int_vectors.py.
 """
 
 import math
+import operator
 from decimal import Decimal
 from fractions import Fraction
 
 import pytest
 
-from conftest import (BINARY, FLOAT_CLASSES as CLASSES, IN_PLACE, INF, NAN, SIZE, FloatSub, FormatFails, IntFloatFails,
-                      IntWithFloat, assert_comps, comps, mk)
+from conftest import (BINARY, FLOAT_CLASSES as CLASSES, IN_PLACE, INF, NAN, SIZE, VECTORS, FloatSub, FormatFails,
+                      IntFloatFails, IntWithFloat, assert_comps, comps, full_name, mk)
 from kavlen import Vec2, Vec3, Vec4
 
 
@@ -280,19 +283,22 @@ def test_rendering_failure_replaces_operand_error(cls, op):
 # ---------------------------------------------------------------------------
 # Operators that do not exist
 
-@pytest.mark.parametrize("cls", CLASSES)
+# A number on the left of a vector: its own operator declines, and the vector's reflected slot
+# declines too, products included.
+@pytest.mark.parametrize("row", VECTORS, ids=str)
 @pytest.mark.parametrize(
     "left",
     [3, 2.5, True, FloatSub(1.0)],
     ids=["int", "float", "bool", "float-subclass"],
 )
-@pytest.mark.parametrize("op", list(BINARY))
-def test_no_reflected_forms(cls, left, op):
+@pytest.mark.parametrize("op", list(BINARY) + ["@", "|"])
+def test_no_reflected_forms(row, left, op):
+    fn = {**BINARY, "@": operator.matmul, "|": operator.or_}[op]
     with pytest.raises(TypeError) as info:
-        BINARY[op](left, mk(cls, *A))
+        fn(left, mk(row.cls, 1, 2, 3, 4))
     message = str(info.value)
     assert "unsupported operand type(s)" in message
-    assert f"'kavlen._kavlen.{cls.__name__}'" in message
+    assert f"'{full_name(row.cls)}'" in message
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -314,16 +320,19 @@ ABSENT = {
     "~": lambda v: ~v,
     "float": float,
     "int": int,
+    "index": operator.index,
     "<<": lambda v: v << 1,
+    ">>": lambda v: v >> 1,
     "&": lambda v: v & 1,
+    "& vector": lambda v: v & v,
 }
 
 
-@pytest.mark.parametrize("cls", CLASSES)
+@pytest.mark.parametrize("row", VECTORS, ids=str)
 @pytest.mark.parametrize("fn", list(ABSENT.values()), ids=list(ABSENT))
-def test_absent_numeric_operators(cls, fn):
+def test_absent_numeric_operators(row, fn):
     with pytest.raises(TypeError):
-        fn(mk(cls, *A))
+        fn(mk(row.cls, 1, 2, 3, 4))
 
 
 @pytest.mark.parametrize("cls", CLASSES)

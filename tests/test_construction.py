@@ -1,11 +1,14 @@
-"""Construction of the float vectors Vec2, Vec3 and Vec4.
+"""Construction of the vectors, float (Vec2, Vec3, Vec4) and integer (Vec2i, Vec3i, Vec4i).
 
 Covers the accepted argument forms, the dispatch errors (which position is
-blamed and how the offending value is shown), the rule that every argument is
-type-matched before any number is converted, how numbers land (as doubles)
-versus vector parts (bit for bit, extended precision kept), allocation through
-``__new__`` and the per-class free list. The argument count and keyword checks, which
-every vector and transform constructor shares, are tested here for all of them.
+blamed and how the offending value is shown), ints beyond what a component
+takes, allocation through ``__new__`` and the per-class free list, for both
+families in one table each. For the float vectors also: the rule that every
+argument is type-matched before any number is converted, how numbers land (as
+doubles) versus vector parts (bit for bit, extended precision kept). The
+argument count and keyword checks, which every vector and transform constructor
+shares, are tested here for all of them. How an integer vector converts a float
+vector (by truncation) is in test_int_vectors.py.
 """
 
 import math
@@ -14,9 +17,10 @@ from fractions import Fraction
 
 import pytest
 
-from conftest import (ARGUMENT_ERRORS, FLOAT_CLASSES as CLASSES, INF, NAN, ROW, SIZE, TRANSFORMS, VECTORS, FloatSub,
-                      FormatFails, IntFloatFails, IntWithFloat, assert_comps, comps, fingerprint, free_lists)
-from kavlen import Vec2, Vec3, Vec4
+from conftest import (ARGUMENT_ERRORS, FLOAT_CLASSES as CLASSES, INF, MAX, MIN, NAN, ROW, SIZE, TRANSFORMS, VECTORS,
+                      FloatSub, FormatFails, IntFloatFails, IntSub, IntWithFloat, assert_comps, comps, fingerprint,
+                      free_lists, mk, same)
+from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
 
 def extended(cls):
@@ -83,21 +87,56 @@ FORMS = [
     (Vec4, (1, Vec2(2, 3), 4), (1.0, 2.0, 3.0, 4.0)),
     (Vec4, (1, 2, Vec2(3, 4)), (1.0, 2.0, 3.0, 4.0)),
     (Vec4, (Vec2(1, 2), 3, 4), (1.0, 2.0, 3.0, 4.0)),
+    # Vec2i
+    (Vec2i, (), (0, 0)),
+    (Vec2i, (None,), (0, 0)),
+    (Vec2i, (None, None), (0, 0)),
+    (Vec2i, (5,), (5, 5)),
+    (Vec2i, (3, -4), (3, -4)),
+    (Vec2i, (True, False), (1, 0)),
+    (Vec2i, (IntSub(7), IntSub(-8)), (7, -8)),
+    (Vec2i, (MIN, MAX), (MIN, MAX)),
+    (Vec2i, (Vec2(1.9, -1.9),), (1, -1)),
+    (Vec2i, (Vec2i(7, 8),), (7, 8)),
+    # Vec3i
+    (Vec3i, (), (0, 0, 0)),
+    (Vec3i, (None, None, None), (0, 0, 0)),
+    (Vec3i, (5,), (5, 5, 5)),
+    (Vec3i, (True,), (1, 1, 1)),
+    (Vec3i, (1, Vec2i(2, 3)), (1, 2, 3)),
+    (Vec3i, (Vec2i(1, 2), 3), (1, 2, 3)),
+    (Vec3i, (Vec3i(4, 5, 6),), (4, 5, 6)),
+    (Vec3i, (1, 2, 3), (1, 2, 3)),
+    (Vec3i, (Vec3(1.9, -1.9, 0.5),), (1, -1, 0)),
+    (Vec3i, (Vec3(-0.0, -0.9, 2.5),), (0, 0, 2)),
+    # Vec4i
+    (Vec4i, (), (0, 0, 0, 0)),
+    (Vec4i, (None, None, None, None), (0, 0, 0, 0)),
+    (Vec4i, (7,), (7, 7, 7, 7)),
+    (Vec4i, (True,), (1, 1, 1, 1)),
+    (Vec4i, (MIN,), (MIN,) * 4),
+    (Vec4i, (Vec4(1.9, -1.9, 2.5, -0.5),), (1, -1, 2, 0)),
+    (Vec4i, (Vec4i(1, 2, 3, 4),), (1, 2, 3, 4)),
+    (Vec4i, (1, Vec3i(2, 3, 4)), (1, 2, 3, 4)),
+    (Vec4i, (Vec2i(1, 2), Vec2i(3, 4)), (1, 2, 3, 4)),
+    (Vec4i, (Vec3i(1, 2, 3), 4), (1, 2, 3, 4)),
+    (Vec4i, (1, 2, Vec2i(3, 4)), (1, 2, 3, 4)),
+    (Vec4i, (1, Vec2i(2, 3), 4), (1, 2, 3, 4)),
+    (Vec4i, (Vec2i(1, 2), 3, 4), (1, 2, 3, 4)),
+    (Vec4i, (1, 2, 3, 4), (1, 2, 3, 4)),
 ]
 
 
 @pytest.mark.parametrize("cls, args, expected", FORMS)
 def test_constructor_forms(cls, args, expected):
+    # Components of the family's type, floats with the sign of zero and NaN as given.
     v = cls(*args)
     assert type(v) is cls
-    assert_comps(v, expected)
-
-
-@pytest.mark.parametrize("cls, args, expected", FORMS)
-def test_reinit_forms_replace_every_component(cls, args, expected):
-    v = cls(*range(7, 7 + SIZE[cls]))
-    assert v.__init__(*args) is None
-    assert_comps(v, expected)
+    assert same(comps(v), expected)
+    # Re-initialisation with the same arguments replaces every component.
+    w = cls(*range(7, 7 + SIZE[cls]))
+    assert w.__init__(*args) is None
+    assert same(comps(w), expected)
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -105,105 +144,130 @@ def test_empty_keyword_mapping_counts_as_no_keywords(cls):
     assert_comps(cls(5, **{}), (5.0,) * SIZE[cls])
 
 
-@pytest.mark.parametrize("cls", CLASSES)
-def test_vector_argument_gives_distinct_copy(cls):
-    u = cls(*range(1, SIZE[cls] + 1))
-    v = cls(u)
-    assert v is not u
-    v.x = 100
-    assert u.x == 1.0
-
-
 # ---------------------------------------------------------------------------
 # Dispatch errors: the blamed position and the rendered value
 
-V2_P2 = "The 2th parameter expected float | int | Vec2i | Vec2 | None, got "
-V2_P3 = "The 3th parameter expected float | int | None, got "
-V3_P2 = "The 2th parameter expected float | int | Vec3i | Vec3 | Vec2 | None, got "
-V3_P3 = "The 3th parameter expected Vec2 | float | int | None, got "
-V3_P4 = "The 4th parameter expected float | int | None, got "
-V4_P2 = "The 2th parameter expected float | int | Vec4i | Vec4 | Vec2 | Vec3 | None, got "
-V4_P3 = "The 3th parameter expected Vec3 | Vec2 | float | int | None, got "
-V4_P4 = "The 4th parameter expected Vec2 | float | int | None, got "
-V4_P5 = "The 5th parameter expected float | int | None, got "
+# What each position of a constructor accepts, from the 2th (the first is the instance) on, as
+# its refusal lists it.
+ACCEPTED = {
+    Vec2: ["float | int | Vec2i | Vec2 | None", "float | int | None"],
+    Vec3: ["float | int | Vec3i | Vec3 | Vec2 | None", "Vec2 | float | int | None", "float | int | None"],
+    Vec4: ["float | int | Vec4i | Vec4 | Vec2 | Vec3 | None", "Vec3 | Vec2 | float | int | None",
+           "Vec2 | float | int | None", "float | int | None"],
+    Vec2i: ["int | Vec2 | Vec2i | None", "int | None"],
+    Vec3i: ["int | Vec3 | Vec3i | Vec2i | None", "Vec2i | int | None", "int | None"],
+    Vec4i: ["int | Vec4 | Vec4i | Vec2i | Vec3i | None", "Vec3i | Vec2i | int | None", "Vec2i | int | None",
+            "int | None"],
+}
 
+# (class, arguments, the position blamed, the value as shown)
 DISPATCH_ERRORS = [
     # Vec2, position 2: anything that is not a number, Vec2, Vec2i or None
-    (Vec2, ([1, 2],), V2_P2 + "[1, 2]"),
-    (Vec2, ("a",), V2_P2 + "a"),
-    (Vec2, (Vec3(1, 2, 3),), V2_P2 + "Vec3(1.0, 2.0, 3.0)"),
-    (Vec2, (Decimal("1.5"),), V2_P2 + "1.5"),
-    (Vec2, (Fraction(1, 2),), V2_P2 + "1/2"),
-    (Vec2, (1j,), V2_P2 + "1j"),
-    (Vec2, (FormatDiffers(),), V2_P2 + "formatted"),
+    (Vec2, ([1, 2],), 2, "[1, 2]"),
+    (Vec2, ("a",), 2, "a"),
+    (Vec2, (Vec3(1, 2, 3),), 2, "Vec3(1.0, 2.0, 3.0)"),
+    (Vec2, (Decimal("1.5"),), 2, "1.5"),
+    (Vec2, (Fraction(1, 2),), 2, "1/2"),
+    (Vec2, (1j,), 2, "1j"),
+    (Vec2, (FormatDiffers(),), 2, "formatted"),
     # Vec2, position 3: the text names float and int even where only None fits
-    (Vec2, (1, "a"), V2_P3 + "a"),
-    (Vec2, (None, 1), V2_P3 + "1"),
-    (Vec2, (Vec2(), 5), V2_P3 + "5"),
-    (Vec2, (1, Vec2(1, 2)), V2_P3 + "Vec2(1.0, 2.0)"),
-    (Vec2, (1, Decimal(2)), V2_P3 + "2"),
-    (Vec2, (10**400, "a"), V2_P3 + "a"),
+    (Vec2, (1, "a"), 3, "a"),
+    (Vec2, (None, 1), 3, "1"),
+    (Vec2, (Vec2(), 5), 3, "5"),
+    (Vec2, (1, Vec2(1, 2)), 3, "Vec2(1.0, 2.0)"),
+    (Vec2, (1, Decimal(2)), 3, "2"),
+    (Vec2, (10**400, "a"), 3, "a"),
     # Vec3, position 2
-    (Vec3, ("a",), V3_P2 + "a"),
-    (Vec3, (Vec4(),), V3_P2 + "Vec4(0.0, 0.0, 0.0, 0.0)"),
-    (Vec3, (Fraction(1, 3), 2, 3), V3_P2 + "1/3"),
+    (Vec3, ("a",), 2, "a"),
+    (Vec3, (Vec4(),), 2, "Vec4(0.0, 0.0, 0.0, 0.0)"),
+    (Vec3, (Fraction(1, 3), 2, 3), 2, "1/3"),
     # Vec3, position 3
-    (Vec3, (1, "a"), V3_P3 + "a"),
-    (Vec3, (Vec2(1, 2),), V3_P3 + "None"),
-    (Vec3, (Vec2(1, 2), Vec2(3, 4)), V3_P3 + "Vec2(3.0, 4.0)"),
-    (Vec3, (Vec3(), 5), V3_P3 + "5"),
-    (Vec3, (None, 0.5), V3_P3 + "0.5"),
-    (Vec3, (1, Vec3()), V3_P3 + "Vec3(0.0, 0.0, 0.0)"),
+    (Vec3, (1, "a"), 3, "a"),
+    (Vec3, (Vec2(1, 2),), 3, "None"),
+    (Vec3, (Vec2(1, 2), Vec2(3, 4)), 3, "Vec2(3.0, 4.0)"),
+    (Vec3, (Vec3(), 5), 3, "5"),
+    (Vec3, (None, 0.5), 3, "0.5"),
+    (Vec3, (1, Vec3()), 3, "Vec3(0.0, 0.0, 0.0)"),
     # Vec3, position 4
-    (Vec3, (1, 2), V3_P4 + "None"),
-    (Vec3, (1, 2, None), V3_P4 + "None"),
-    (Vec3, (2, None, 3), V3_P4 + "3"),
-    (Vec3, (1, Vec2(2, 3), 4), V3_P4 + "4"),
-    (Vec3, (1, 2, "a"), V3_P4 + "a"),
-    (Vec3, (Vec2(1, 2), 3, 4), V3_P4 + "4"),
-    (Vec3, (Vec3(), None, 4), V3_P4 + "4"),
-    (Vec3, (None, None, 1), V3_P4 + "1"),
-    (Vec3, (10**400, 2, "a"), V3_P4 + "a"),
+    (Vec3, (1, 2), 4, "None"),
+    (Vec3, (1, 2, None), 4, "None"),
+    (Vec3, (2, None, 3), 4, "3"),
+    (Vec3, (1, Vec2(2, 3), 4), 4, "4"),
+    (Vec3, (1, 2, "a"), 4, "a"),
+    (Vec3, (Vec2(1, 2), 3, 4), 4, "4"),
+    (Vec3, (Vec3(), None, 4), 4, "4"),
+    (Vec3, (None, None, 1), 4, "1"),
+    (Vec3, (10**400, 2, "a"), 4, "a"),
     # Vec4, position 2
-    (Vec4, ("a",), V4_P2 + "a"),
-    (Vec4, (1j,), V4_P2 + "1j"),
-    (Vec4, ((1, 2, 3, 4),), V4_P2 + "(1, 2, 3, 4)"),
+    (Vec4, ("a",), 2, "a"),
+    (Vec4, (1j,), 2, "1j"),
+    (Vec4, ((1, 2, 3, 4),), 2, "(1, 2, 3, 4)"),
     # Vec4, position 3
-    (Vec4, (Vec2(1, 2),), V4_P3 + "None"),
-    (Vec4, (Vec3(1, 2, 3),), V4_P3 + "None"),
-    (Vec4, (Vec3(1, 2, 3), Vec2(4, 5)), V4_P3 + "Vec2(4.0, 5.0)"),
-    (Vec4, (Vec2(1, 2), Vec3(3, 4, 5)), V4_P3 + "Vec3(3.0, 4.0, 5.0)"),
-    (Vec4, (1, "a"), V4_P3 + "a"),
-    (Vec4, (Vec4(), 1), V4_P3 + "1"),
-    (Vec4, (None, 1), V4_P3 + "1"),
+    (Vec4, (Vec2(1, 2),), 3, "None"),
+    (Vec4, (Vec3(1, 2, 3),), 3, "None"),
+    (Vec4, (Vec3(1, 2, 3), Vec2(4, 5)), 3, "Vec2(4.0, 5.0)"),
+    (Vec4, (Vec2(1, 2), Vec3(3, 4, 5)), 3, "Vec3(3.0, 4.0, 5.0)"),
+    (Vec4, (1, "a"), 3, "a"),
+    (Vec4, (Vec4(), 1), 3, "1"),
+    (Vec4, (None, 1), 3, "1"),
     # Vec4, position 4
-    (Vec4, (1, 2), V4_P4 + "None"),
-    (Vec4, (1, Vec2(2, 3)), V4_P4 + "None"),
-    (Vec4, (Vec2(1, 2), 3), V4_P4 + "None"),
-    (Vec4, (1, Vec3(2, 3, 4), 5), V4_P4 + "5"),
-    (Vec4, (Vec2(1, 2), Vec2(3, 4), 5), V4_P4 + "5"),
-    (Vec4, (Vec3(1, 2, 3), 4, 5), V4_P4 + "5"),
-    (Vec4, (1, 2, Vec3(3, 4, 5)), V4_P4 + "Vec3(3.0, 4.0, 5.0)"),
-    (Vec4, (1, None, 2), V4_P4 + "2"),
-    (Vec4, (Vec4(), None, 0), V4_P4 + "0"),
+    (Vec4, (1, 2), 4, "None"),
+    (Vec4, (1, Vec2(2, 3)), 4, "None"),
+    (Vec4, (Vec2(1, 2), 3), 4, "None"),
+    (Vec4, (1, Vec3(2, 3, 4), 5), 4, "5"),
+    (Vec4, (Vec2(1, 2), Vec2(3, 4), 5), 4, "5"),
+    (Vec4, (Vec3(1, 2, 3), 4, 5), 4, "5"),
+    (Vec4, (1, 2, Vec3(3, 4, 5)), 4, "Vec3(3.0, 4.0, 5.0)"),
+    (Vec4, (1, None, 2), 4, "2"),
+    (Vec4, (Vec4(), None, 0), 4, "0"),
     # Vec4, position 5
-    (Vec4, (1, 2, 3), V4_P5 + "None"),
-    (Vec4, (1, 2, 3, "4"), V4_P5 + "4"),
-    (Vec4, (1, Vec3(2, 3, 4), None, 5), V4_P5 + "5"),
-    (Vec4, (1, Vec2(2, 3), 4, 5), V4_P5 + "5"),
-    (Vec4, (1, 2, Vec2(3, 4), 5), V4_P5 + "5"),
-    (Vec4, (Vec2(1, 2), 3, 4, 5), V4_P5 + "5"),
-    (Vec4, (Vec2(1, 2), Vec2(3, 4), None, Vec2(5, 6)), V4_P5 + "Vec2(5.0, 6.0)"),
-    (Vec4, (Vec3(1, 2, 3), 4, None, 5), V4_P5 + "5"),
-    (Vec4, (1, None, None, 2), V4_P5 + "2"),
-    (Vec4, (None, None, None, 0), V4_P5 + "0"),
-    (Vec4, (Vec4(), None, None, 1), V4_P5 + "1"),
-    (Vec4, (10**400, 2, 3, "x"), V4_P5 + "x"),
+    (Vec4, (1, 2, 3), 5, "None"),
+    (Vec4, (1, 2, 3, "4"), 5, "4"),
+    (Vec4, (1, Vec3(2, 3, 4), None, 5), 5, "5"),
+    (Vec4, (1, Vec2(2, 3), 4, 5), 5, "5"),
+    (Vec4, (1, 2, Vec2(3, 4), 5), 5, "5"),
+    (Vec4, (Vec2(1, 2), 3, 4, 5), 5, "5"),
+    (Vec4, (Vec2(1, 2), Vec2(3, 4), None, Vec2(5, 6)), 5, "Vec2(5.0, 6.0)"),
+    (Vec4, (Vec3(1, 2, 3), 4, None, 5), 5, "5"),
+    (Vec4, (1, None, None, 2), 5, "2"),
+    (Vec4, (None, None, None, 0), 5, "0"),
+    (Vec4, (Vec4(), None, None, 1), 5, "1"),
+    (Vec4, (10**400, 2, 3, "x"), 5, "x"),
+    # The integer vectors: never a float, nor a float vector part, nor an integer vector of the wrong size
+    (Vec2i, (1.0,), 2, "1.0"),
+    (Vec2i, ("a",), 2, "a"),
+    (Vec2i, (Vec3i(1, 2, 3),), 2, "Vec3i(1, 2, 3)"),
+    (Vec2i, (1, 2.0), 3, "2.0"),
+    (Vec2i, (None, 1), 3, "1"),
+    (Vec2i, (Vec2i(1, 2), 3), 3, "3"),
+    (Vec2i, (Vec2(1, 2), 0), 3, "0"),
+    (Vec2i, (2**70, 1.5), 3, "1.5"),  # every type is matched before any conversion
+    (Vec3i, (1.5,), 2, "1.5"),
+    (Vec3i, (Vec2(1, 2), 3), 2, "Vec2(1.0, 2.0)"),
+    (Vec3i, (1, 2.0), 3, "2.0"),
+    (Vec3i, (Vec3(1, 2, 3), 4), 3, "4"),
+    (Vec3i, (None, 5), 3, "5"),
+    (Vec3i, (Vec2i(1, 2),), 3, "None"),
+    (Vec3i, (1, 2), 4, "None"),
+    (Vec3i, (1, None, 3), 4, "3"),
+    (Vec3i, (1, Vec2i(2, 3), 4), 4, "4"),
+    (Vec4i, (1.0,), 2, "1.0"),
+    (Vec4i, ("a",), 2, "a"),
+    (Vec4i, (Vec2i(1, 2),), 3, "None"),
+    (Vec4i, (Vec3i(1, 2, 3),), 3, "None"),
+    (Vec4i, (None, 1), 3, "1"),
+    (Vec4i, (Vec4i(1, 2, 3, 4), 0), 3, "0"),
+    (Vec4i, (2**70, 1.5), 3, "1.5"),
+    (Vec4i, (1, 2), 4, "None"),
+    (Vec4i, (1, Vec3i(2, 3, 4), 5), 4, "5"),
+    (Vec4i, (1, 2, 3), 5, "None"),
+    (Vec4i, (1, 2, Vec2i(3, 4), 5), 5, "5"),
 ]
 
 
-@pytest.mark.parametrize("cls, args, message", DISPATCH_ERRORS)
-def test_dispatch_error_names_position_and_value(cls, args, message):
+@pytest.mark.parametrize("cls, args, position, shown", DISPATCH_ERRORS)
+def test_dispatch_error_names_position_and_value(cls, args, position, shown):
+    message = f"The {position}th parameter expected {ACCEPTED[cls][position - 2]}, got {shown}"
     with pytest.raises(TypeError) as info:
         cls(*args)
     assert info.value.args == (message,)
@@ -286,6 +350,8 @@ def test_keyword_errors_on_every_call_path(path, row, kwargs, message):
 # ---------------------------------------------------------------------------
 # Matching happens before conversion; conversions run left to right
 
+# Ints beyond what a component takes: past the doubles for a float vector, past 64 bits for an
+# integer one.
 OVERFLOWING = [
     (Vec2, (10**400,)),
     (Vec2, (10**400, 1)),
@@ -301,11 +367,17 @@ OVERFLOWING = [
     (Vec4, (Vec2(), 1, 10**400)),
     (Vec4, (1, 10**400, Vec2())),
     (Vec4, (10**400, Vec3())),
+    (Vec2i, (2**63,)),
+    (Vec2i, (1, 2**63)),
+    (Vec3i, (2**63,)),
+    (Vec3i, (1, 2, -(2**63) - 1)),
+    (Vec4i, (1, 2, 3, 2**64)),
+    (Vec4i, (-(2**63) - 1, Vec3i())),
 ]
 
 
 @pytest.mark.parametrize("cls, args", OVERFLOWING)
-def test_int_too_large_for_double_overflows_and_leaves_vector_unchanged(cls, args):
+def test_int_out_of_range_overflows_and_leaves_vector_unchanged(cls, args):
     with pytest.raises(OverflowError):
         cls(*args)
     v = cls(*range(7, 7 + SIZE[cls]))
@@ -420,43 +492,55 @@ def test_vector_parts_keep_extended_precision(cls, parts, from_part):
     assert comps(residual) == tuple(float(k) for k in from_part)
 
 
-@pytest.mark.parametrize("cls", CLASSES)
-def test_reinit_from_itself_keeps_every_bit(cls):
-    v = extended(cls)
+# Per family, a vector that a copy through anything narrower than a component would change:
+# floats that no double holds, negative so that clearing them by a product would leave -0.0;
+# ints at the 64-bit extremes.
+WHOLE = {
+    "float": lambda cls: -extended(cls),
+    "int": lambda cls: mk(cls, MIN, MAX, -1),
+}
+
+
+@pytest.mark.parametrize("row", VECTORS, ids=str)
+def test_copy_is_independent_and_init_from_itself_keeps_every_bit(row):
+    v = WHOLE[row.family](row.cls)
+    before = fingerprint(v)
+    copy = row.cls(v)
+    assert copy is not v and fingerprint(copy) == before
+    copy.x = 5
+    assert fingerprint(v) == before
     v.__init__(v)
-    assert comps(v - 1e16) == (1.0,) * SIZE[cls]
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-def test_reinit_without_arguments_makes_positive_zero(cls):
-    v = cls(-1.5)
-    alias = v
+    assert fingerprint(v) == before
     v.__init__()
-    assert alias is v
-    assert_comps(v, (0.0,) * SIZE[cls])
+    assert same(comps(v), (row.scalar(0),) * row.size)
 
 
 # ---------------------------------------------------------------------------
 # Allocation
 
-@pytest.mark.parametrize("cls", CLASSES)
-def test_new_ignores_arguments_and_runs_no_init(cls):
-    v = cls.__new__(cls, 1, 2, 3, x=5)
-    assert type(v) is cls
-    assert_comps(v, (0.0,) * SIZE[cls])
-    assert_comps(cls.__new__(cls), (0.0,) * SIZE[cls])
+@pytest.mark.parametrize("row", VECTORS, ids=str)
+def test_new_ignores_arguments_and_runs_no_init(row):
+    for args, kwargs in [((), {}), ((1, 2, 3), {"x": 5}), ((7, 8), {"k": 3})]:
+        v = row.cls.__new__(row.cls, *args, **kwargs)
+        assert type(v) is row.cls
+        assert same(comps(v), (row.scalar(0),) * row.size)
+
+
+# What a released record held: values that show through should it come back uncleared.
+RELEASED = {"float": (-0.0, NAN, NAN, NAN), "int": (1, 2, 3, 4)}
 
 
 @free_lists
-@pytest.mark.parametrize("cls", CLASSES)
-def test_new_after_reuse_is_zero(cls):
-    spare = cls.__new__(cls)  # makes room in the free list should it be full
-    v = cls(-0.0, *[NAN] * (SIZE[cls] - 1))
+@pytest.mark.parametrize("row", VECTORS, ids=str)
+def test_released_record_comes_back_cleared(row):
+    spare = row.cls.__new__(row.cls)  # makes room in the free list should it be full
+    v = mk(row.cls, *RELEASED[row.family])
     old = id(v)
     del v
-    w = cls.__new__(cls)
+    w = row.cls.__new__(row.cls)
     assert id(w) == old  # the record just released comes back first
-    assert_comps(w, (0.0,) * SIZE[cls])
+    assert same(comps(w), (row.scalar(0),) * row.size)
+    del spare
 
 
 @free_lists

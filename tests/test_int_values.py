@@ -1,26 +1,28 @@
-"""Values, item access, metrics and iteration of the integer vectors.
+"""What only the integer vectors do as values: equality, hashing, item access
+and metrics on exact 64-bit components.
 
 Equality and hashing work on the exact 64-bit components; dot products and
 squared lengths wrap like the arithmetic, while distances and lengths are
 square roots in extended precision returned as floats. `length` sums the
 (possibly wrapped) squares in extended precision, `distance_to` sums them in
-64 bits, so the two differ once a sum passes 2**63.
+64 bits, so the two differ once a sum passes 2**63. The value behaviour both
+families share (hash values, printed form, truth, item keys, deletions,
+iteration) is tabled over every vector class in test_values.py.
 """
 
 import ctypes
 import math
-import operator
 import warnings
 
 import pytest
 
-from conftest import (INT_CLASSES as CLASSES, MAX, MIN, NAN, ROW, SIZE, IndexOnly, IntOnly, comps, full_name, hash_fold,
-                      mk, wrap64)
-from kavlen import Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
+from conftest import (INT_CLASSES as CLASSES, MAX, MIN, NAN, SIZE, IndexOnly, IntOnly, comps, full_name, hash_fold, mk,
+                      wrap64)
+from kavlen import Vec2, Vec2i, Vec3i, Vec4i
 
 
 # ---------------------------------------------------------------------------
-# Equality, hash, printed form, truth
+# Equality and hash
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -33,62 +35,6 @@ def test_equality_compares_exact_components(cls):
         assert (v == other) is False and (v != other) is True
     # 2**53 + 1 and 2**53 are one double apart from each other only as ints.
     assert mk(cls, 2**53 + 1) != mk(cls, 2**53)
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-@pytest.mark.parametrize("other", [None, (1, 2, 3, 4), [1, 2, 3, 4], "Vec", 1, "float vector", "other int vector"])
-def test_other_types_are_unequal_from_either_side(cls, other):
-    if other == "float vector":
-        other = {Vec2i: Vec2(1, 2), Vec3i: Vec3(1, 2, 3), Vec4i: Vec4(1, 2, 3, 4)}[cls]
-    elif other == "other int vector":
-        other = Vec3i(1, 2, 3) if cls is not Vec3i else Vec2i(1, 2)
-    v = mk(cls, 1, 2, 3, 4)
-    assert (v == other) is False and (v != other) is True
-    assert (other == v) is False and (other != v) is True
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-@pytest.mark.parametrize("compare", [operator.lt, operator.le, operator.gt, operator.ge])
-def test_ordering_is_declined(cls, compare):
-    with pytest.raises(TypeError):
-        compare(mk(cls, 1), mk(cls, 2))
-
-
-@pytest.mark.parametrize(
-    "v, expected",
-    [
-        (Vec2i(0, 0), 0),
-        (Vec2i(1, 0), 1),
-        (Vec2i(0, 1), 4294967296),
-        (Vec2i(1, 2), 8589934593),
-        (Vec2i(0, 4294967296), 1),
-        (Vec2i(-1, 0), -2),
-        (Vec2i(0, -1), -2),
-        (Vec2i(0, -2), -2),
-        (Vec2i(5, -1), -6),
-        (Vec2i(3, -4), -4),
-        (Vec2i(MIN, 0), MIN),
-        (Vec3i(0, 0, 0), 0),
-        (Vec3i(1, 2, 3), 13194143727617),
-        (Vec3i(0, 1, 0), 2097152),
-        (Vec3i(0, 0, 1), 4398046511104),
-        (Vec3i(-1, 0, 0), -2),
-        (Vec3i(0, -1, 0), -2),
-        (Vec3i(0, -5, 0), -2),
-        (Vec3i(5, -1, 0), -6),
-        (Vec4i(1, 2, 3, 4), 1125912791875585),
-        (Vec4i(0, 0, 0, 65536), 1),
-        (Vec4i(1, -2, 3, -4), 12884901889),
-        (Vec4i(-1, -1, -1, -1), 0),
-        (Vec4i(-1, 0, 0, 0), -2),
-        (Vec4i(0, -1, 0, 0), -2),
-        (Vec4i(0, -5, 0, 0), -2),
-        (Vec4i(0, 0, 0, -1), -2),
-    ],
-    ids=repr,
-)
-def test_hash_values(v, expected):
-    assert hash(v) == expected
 
 
 EDGES = [0, 1, -1, 2, -5, 2**21, 2**32 - 1, 2**48, -(2**40), 2**62, MAX, MIN]
@@ -107,44 +53,8 @@ def test_hash_follows_the_rotation_of_each_component(cls):
     assert failures == []
 
 
-@pytest.mark.parametrize(
-    "v, text",
-    [
-        (Vec2i(3, -4), "Vec2i(3, -4)"),
-        (Vec2i(MIN, MAX), "Vec2i(-9223372036854775808, 9223372036854775807)"),
-        (Vec3i(MIN, 0, 7), "Vec3i(-9223372036854775808, 0, 7)"),
-        (Vec4i(), "Vec4i(0, 0, 0, 0)"),
-        (Vec4i(MIN, MIN, MIN, MIN), "Vec4i(" + ", ".join(["-9223372036854775808"] * 4) + ")"),
-    ],
-)
-def test_repr_and_str(v, text):
-    assert repr(v) == str(v) == v.__repr__() == text
-    with pytest.raises(TypeError):
-        v.__repr__(1)
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-def test_truth_value_is_true_only_for_the_zero_vector(cls):
-    assert bool(cls()) is True
-    for k in range(SIZE[cls]):
-        for value in (1, -1, MIN):
-            v = cls()
-            v[k] = value
-            assert bool(v) is False
-    assert len(cls()) == SIZE[cls]
-
-
 # ---------------------------------------------------------------------------
 # Items and components
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-def test_item_read(cls):
-    v = cls(*range(5, 5 + SIZE[cls]))
-    assert [v[k] for k in range(SIZE[cls])] == list(range(5, 5 + SIZE[cls]))
-    assert v[True] == 6 and v[1.9] == 6 and v[-0.5] == 5 and v[IntOnly(1)] == 6
-    assert type(v[0]) is int
-    assert list(reversed(v)) == list(range(4 + SIZE[cls], 4, -1))
 
 
 def sequence_item(v, index):
@@ -164,39 +74,6 @@ def test_sequence_protocol_reads_items(cls):
     assert info.value.args == (f"{cls.__name__} index out of range: -1",)
     with pytest.raises(OverflowError, match="value too large to convert to int"):
         sequence_item(v, 2**31)
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-@pytest.mark.parametrize(
-    "key, error, args",
-    [
-        ("size", KeyError, "size"),
-        (-1, KeyError, -1),
-        (7.9, KeyError, 7),
-        (2**31, OverflowError, "value too large to convert to int"),
-        (-(2**31) - 1, OverflowError, "value too large to convert to int"),
-        (2**64, OverflowError, "Python int too large to convert to C long"),
-        ("0", TypeError, "an integer is required"),
-        (None, TypeError, "an integer is required"),
-        (slice(0, 1), TypeError, "an integer is required"),
-        (IndexOnly(1), TypeError, "an integer is required"),
-        (Vec2i(), TypeError, "an integer is required"),
-        (NAN, ValueError, None),
-    ],
-)
-def test_item_key_errors(cls, key, error, args):
-    if key == "size":
-        key = args = SIZE[cls]
-    v = mk(cls, 1, 2, 3, 4)
-    with pytest.raises(error) as info:
-        v[key]
-    if error is KeyError:
-        assert info.value.args == (f"{cls.__name__} index out of range: {args}",)
-    elif args is not None:
-        assert info.value.args == (args,)
-    with pytest.raises(error):
-        v[key] = 0
-    assert comps(v) == comps(mk(cls, 1, 2, 3, 4))
 
 
 @pytest.mark.parametrize("cls", CLASSES)
@@ -260,23 +137,6 @@ def test_int_returning_int_subclass_warns_and_is_used(cls):
         with pytest.raises(DeprecationWarning):
             v.y = IntOnly(True)
     assert v.y == 0
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-def test_deletions(cls):
-    v = mk(cls, 1, 2, 3, 4)
-    with pytest.raises(NotImplementedError) as info:
-        del v[0]
-    assert info.value.args == (f"Subscript deletion not supported by {full_name(cls)}",)
-    with pytest.raises(NotImplementedError) as info:
-        del v.x
-    assert info.value.args == ("__del__",)
-    for name in ("length", "length_sqr"):
-        with pytest.raises(AttributeError):
-            setattr(v, name, 1)
-        with pytest.raises(AttributeError):
-            delattr(v, name)
-    assert comps(v) == comps(mk(cls, 1, 2, 3, 4))
 
 
 # ---------------------------------------------------------------------------
@@ -450,62 +310,3 @@ def test_docstrings_and_member_order(cls):
         assert getattr(cls, name).__doc__ is None
     methods = ["__repr__", "is_close", "distance_to", "distance_sqr_to"]
     assert [name for name in vars(cls) if name in methods] == methods
-
-
-# ---------------------------------------------------------------------------
-# Iteration
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-def test_iteration_yields_exact_ints_from_a_snapshot(cls):
-    values = (MIN, MAX, -1, 0)[: SIZE[cls]]
-    v = cls(*values)
-    it = iter(v)
-    assert type(it) is ROW[cls].iterator and iter(v) is not it and iter(it) is it
-    v.x = 99
-    assert tuple(it) == values and all(type(c) is int for c in cls(*values))
-    assert tuple(v)[0] == 99 and values[1] in v
-    with pytest.raises(StopIteration):
-        next(it)
-    with pytest.raises(StopIteration):
-        it.__next__()
-    assert next(it, None) is None
-    with pytest.raises(ValueError):
-        a, b, c, d, e = v
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-def test_iterator_components_are_writable_ints(cls):
-    n = SIZE[cls]
-    it = iter(cls(*range(1, n + 1)))
-    assert it.__length_hint__() == n
-    it.y = 7.9
-    assert it.y == 7
-    assert list(it) == [1, 7, *range(3, n + 1)]
-    assert it.__length_hint__() == n
-    it.x = 5  # after exhaustion: stored, but nothing more is yielded
-    assert it.x == 5 and next(it, None) is None
-    for value, error in [("a", TypeError), (2**63, OverflowError), (NAN, ValueError)]:
-        with pytest.raises(error):
-            it.x = value
-    assert it.x == 5
-    with pytest.raises(NotImplementedError, match="__del__"):
-        del it.x
-    assert not hasattr(it, "index")
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-def test_iterator_class_called_directly_yields_zeros(cls):
-    n = SIZE[cls]
-    for it in (ROW[cls].iterator(), ROW[cls].iterator(1, 2, k=3)):
-        assert list(it) == [0] * n
-    it = iter(cls())
-    assert bool(it) is True and it != iter(cls())
-    with pytest.raises(TypeError):
-        len(it)
-    with pytest.raises(TypeError):
-        it[0]
-    with pytest.raises(TypeError, match=r"__length_hint__\(\) takes exactly 0 positional arguments \(1 given\)"):
-        it.__length_hint__(1)
-    with pytest.raises(TypeError, match="unexpected keyword argument 'n'"):
-        it.__length_hint__(n=1)

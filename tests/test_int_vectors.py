@@ -1,18 +1,19 @@
-"""Construction and arithmetic of the integer vectors Vec2i, Vec3i and Vec4i.
+"""Conversions and arithmetic of the integer vectors Vec2i, Vec3i and Vec4i.
 
 Components are signed 64-bit: sums, differences, products and negations wrap
 modulo 2**64, division truncates toward zero, and a float vector converts by
 truncation (anything without an int64 value becomes -2**63). The arithmetic is
 checked against a Python model of those rules over values at the 64-bit edges.
+The constructor forms and errors, allocation, and the operators no vector has
+are tabled together with the float vectors' in test_construction.py and
+test_arithmetic.py.
 """
 
-import operator
 from itertools import product
 
 import pytest
 
-from conftest import (BINARY, IN_PLACE, INF, INT_CLASSES as CLASSES, MAX, MIN, NAN, SIZE, IntSub, comps, free_lists, mk,
-                      wrap64)
+from conftest import BINARY, IN_PLACE, INF, INT_CLASSES as CLASSES, MAX, MIN, NAN, SIZE, IntSub, comps, mk, wrap64
 from kavlen import Transform2D, Transform3D, Vec2, Vec2i, Vec3, Vec3i, Vec4, Vec4i
 
 FLOAT_OF = {Vec2i: Vec2, Vec3i: Vec3, Vec4i: Vec4}
@@ -24,68 +25,7 @@ def truncating_quotient(a, b):
 
 
 # ---------------------------------------------------------------------------
-# Construction
-
-
-FORMS = [
-    (Vec2i, (), (0, 0)),
-    (Vec2i, (None,), (0, 0)),
-    (Vec2i, (None, None), (0, 0)),
-    (Vec2i, (5,), (5, 5)),
-    (Vec2i, (3, -4), (3, -4)),
-    (Vec2i, (True, False), (1, 0)),
-    (Vec2i, (IntSub(7), IntSub(-8)), (7, -8)),
-    (Vec2i, (MIN, MAX), (MIN, MAX)),
-    (Vec2i, (Vec2(1.9, -1.9),), (1, -1)),
-    (Vec2i, (Vec2i(7, 8),), (7, 8)),
-    (Vec3i, (), (0, 0, 0)),
-    (Vec3i, (None, None, None), (0, 0, 0)),
-    (Vec3i, (5,), (5, 5, 5)),
-    (Vec3i, (True,), (1, 1, 1)),
-    (Vec3i, (1, Vec2i(2, 3)), (1, 2, 3)),
-    (Vec3i, (Vec2i(1, 2), 3), (1, 2, 3)),
-    (Vec3i, (Vec3i(4, 5, 6),), (4, 5, 6)),
-    (Vec3i, (1, 2, 3), (1, 2, 3)),
-    (Vec3i, (Vec3(1.9, -1.9, 0.5),), (1, -1, 0)),
-    (Vec3i, (Vec3(-0.0, -0.9, 2.5),), (0, 0, 2)),
-    (Vec4i, (), (0, 0, 0, 0)),
-    (Vec4i, (None, None, None, None), (0, 0, 0, 0)),
-    (Vec4i, (7,), (7, 7, 7, 7)),
-    (Vec4i, (True,), (1, 1, 1, 1)),
-    (Vec4i, (MIN,), (MIN,) * 4),
-    (Vec4i, (Vec4(1.9, -1.9, 2.5, -0.5),), (1, -1, 2, 0)),
-    (Vec4i, (Vec4i(1, 2, 3, 4),), (1, 2, 3, 4)),
-    (Vec4i, (1, Vec3i(2, 3, 4)), (1, 2, 3, 4)),
-    (Vec4i, (Vec2i(1, 2), Vec2i(3, 4)), (1, 2, 3, 4)),
-    (Vec4i, (Vec3i(1, 2, 3), 4), (1, 2, 3, 4)),
-    (Vec4i, (1, 2, Vec2i(3, 4)), (1, 2, 3, 4)),
-    (Vec4i, (1, Vec2i(2, 3), 4), (1, 2, 3, 4)),
-    (Vec4i, (Vec2i(1, 2), 3, 4), (1, 2, 3, 4)),
-    (Vec4i, (1, 2, 3, 4), (1, 2, 3, 4)),
-]
-
-
-@pytest.mark.parametrize("cls, args, expected", FORMS)
-def test_constructor_forms(cls, args, expected):
-    v = cls(*args)
-    assert comps(v) == expected
-    assert all(type(c) is int for c in comps(v))
-    w = mk(cls, 9, 9)
-    assert w.__init__(*args) is None  # re-initialisation replaces every component
-    assert comps(w) == expected
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-def test_copy_is_independent_and_init_from_itself_changes_nothing(cls):
-    v = mk(cls, MIN, MAX, -1)
-    copy = cls(v)
-    assert copy is not v and copy == v
-    copy.x = 5
-    assert v.x == MIN
-    v.__init__(v)
-    assert comps(v) == comps(mk(cls, MIN, MAX, -1))
-    v.__init__()
-    assert comps(v) == (0,) * SIZE[cls]
+# Conversion from and to float vectors
 
 
 # A float vector with every component base + offset, computed in extended
@@ -133,102 +73,6 @@ def test_float_vector_from_int_vector_is_exact(cls):
     assert comps(cls(f)) == values
     # ... while each component leaves the module rounded to a double.
     assert comps(f) == tuple(float(c) for c in values)
-
-
-P2 = {
-    Vec2i: "The 2th parameter expected int | Vec2 | Vec2i | None, got ",
-    Vec3i: "The 2th parameter expected int | Vec3 | Vec3i | Vec2i | None, got ",
-    Vec4i: "The 2th parameter expected int | Vec4 | Vec4i | Vec2i | Vec3i | None, got ",
-}
-P3 = {
-    Vec2i: "The 3th parameter expected int | None, got ",
-    Vec3i: "The 3th parameter expected Vec2i | int | None, got ",
-    Vec4i: "The 3th parameter expected Vec3i | Vec2i | int | None, got ",
-}
-P4 = {
-    Vec3i: "The 4th parameter expected int | None, got ",
-    Vec4i: "The 4th parameter expected Vec2i | int | None, got ",
-}
-P5 = {Vec4i: "The 5th parameter expected int | None, got "}
-
-# Never a float, nor a float vector part, nor an int vector of the wrong size.
-DISPATCH_ERRORS = [
-    (Vec2i, (1.0,), P2[Vec2i] + "1.0"),
-    (Vec2i, ("a",), P2[Vec2i] + "a"),
-    (Vec2i, (Vec3i(1, 2, 3),), P2[Vec2i] + "Vec3i(1, 2, 3)"),
-    (Vec2i, (1, 2.0), P3[Vec2i] + "2.0"),
-    (Vec2i, (None, 1), P3[Vec2i] + "1"),
-    (Vec2i, (Vec2i(1, 2), 3), P3[Vec2i] + "3"),
-    (Vec2i, (Vec2(1, 2), 0), P3[Vec2i] + "0"),
-    (Vec2i, (2**70, 1.5), P3[Vec2i] + "1.5"),  # every type is matched before any conversion
-    (Vec3i, (1.5,), P2[Vec3i] + "1.5"),
-    (Vec3i, (Vec2(1, 2), 3), P2[Vec3i] + "Vec2(1.0, 2.0)"),
-    (Vec3i, (1, 2.0), P3[Vec3i] + "2.0"),
-    (Vec3i, (Vec3(1, 2, 3), 4), P3[Vec3i] + "4"),
-    (Vec3i, (None, 5), P3[Vec3i] + "5"),
-    (Vec3i, (Vec2i(1, 2),), P3[Vec3i] + "None"),
-    (Vec3i, (1, 2), P4[Vec3i] + "None"),
-    (Vec3i, (1, None, 3), P4[Vec3i] + "3"),
-    (Vec3i, (1, Vec2i(2, 3), 4), P4[Vec3i] + "4"),
-    (Vec4i, (1.0,), P2[Vec4i] + "1.0"),
-    (Vec4i, ("a",), P2[Vec4i] + "a"),
-    (Vec4i, (Vec2i(1, 2),), P3[Vec4i] + "None"),
-    (Vec4i, (Vec3i(1, 2, 3),), P3[Vec4i] + "None"),
-    (Vec4i, (None, 1), P3[Vec4i] + "1"),
-    (Vec4i, (Vec4i(1, 2, 3, 4), 0), P3[Vec4i] + "0"),
-    (Vec4i, (2**70, 1.5), P3[Vec4i] + "1.5"),
-    (Vec4i, (1, 2), P4[Vec4i] + "None"),
-    (Vec4i, (1, Vec3i(2, 3, 4), 5), P4[Vec4i] + "5"),
-    (Vec4i, (1, 2, 3), P5[Vec4i] + "None"),
-    (Vec4i, (1, 2, Vec2i(3, 4), 5), P5[Vec4i] + "5"),
-]
-
-
-@pytest.mark.parametrize("cls, args, message", DISPATCH_ERRORS)
-def test_dispatch_error_names_position_and_value(cls, args, message):
-    with pytest.raises(TypeError) as info:
-        cls(*args)
-    assert info.value.args == (message,)
-    v = mk(cls, 1, 2, 3, 4)
-    with pytest.raises(TypeError):
-        v.__init__(*args)
-    assert comps(v) == comps(mk(cls, 1, 2, 3, 4))
-
-
-OVERFLOWING = [
-    (Vec2i, (2**63,)),
-    (Vec2i, (1, 2**63)),
-    (Vec3i, (2**63,)),
-    (Vec3i, (1, 2, -(2**63) - 1)),
-    (Vec4i, (1, 2, 3, 2**64)),
-    (Vec4i, (-(2**63) - 1, Vec3i())),
-]
-
-
-@pytest.mark.parametrize("cls, args", OVERFLOWING)
-def test_int_beyond_64_bits_overflows_and_leaves_vector_unchanged(cls, args):
-    with pytest.raises(OverflowError):
-        cls(*args)
-    v = mk(cls, 1, 2, 3, 4)
-    with pytest.raises(OverflowError):
-        v.__init__(*args)
-    assert comps(v) == comps(mk(cls, 1, 2, 3, 4))
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-def test_new_ignores_arguments_and_runs_no_init(cls):
-    assert comps(cls.__new__(cls, 7, 8, k=3)) == (0,) * SIZE[cls]
-
-
-@free_lists
-@pytest.mark.parametrize("cls", CLASSES)
-def test_released_record_comes_back_cleared(cls):
-    v = mk(cls, 1, 2, 3, 4)
-    old = id(v)
-    del v
-    w = cls.__new__(cls)
-    assert id(w) == old  # the record just released comes back first, cleared
-    assert comps(w) == (0,) * SIZE[cls]
 
 
 # ---------------------------------------------------------------------------
@@ -447,38 +291,6 @@ def test_int_operand_beyond_64_bits_overflows(cls, op, operand):
     with pytest.raises(OverflowError):
         {**BINARY, **IN_PLACE}[op](v, operand)
     assert comps(v) == comps(mk(cls, 1, 2, 3, 4))
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-@pytest.mark.parametrize("op", list(BINARY) + ["@", "|"])
-def test_no_reflected_forms(cls, op):
-    fn = {**BINARY, "@": operator.matmul, "|": operator.or_}[op]
-    with pytest.raises(TypeError) as info:
-        fn(3, mk(cls, 1, 2))
-    assert "unsupported operand" in str(info.value)
-
-
-ABSENT = {
-    "//": lambda v: v // 2,
-    "%": lambda v: v % 2,
-    "divmod": lambda v: divmod(v, 2),
-    "**": lambda v: v**2,
-    "abs": abs,
-    "~": operator.invert,
-    "<<": lambda v: v << 1,
-    ">>": lambda v: v >> 1,
-    "&": lambda v: v & v,
-    "int": int,
-    "float": float,
-    "index": operator.index,
-}
-
-
-@pytest.mark.parametrize("cls", CLASSES)
-@pytest.mark.parametrize("fn", list(ABSENT.values()), ids=list(ABSENT))
-def test_absent_operators(cls, fn):
-    with pytest.raises(TypeError):
-        fn(mk(cls, 1, 2))
 
 
 @pytest.mark.parametrize("cls", [Vec2i, Vec4i])

@@ -26,13 +26,14 @@ from kavlen import Vec2, Vec3, _kavlen
 
 MODULE = "kavlen._kavlen"
 PACKAGE_DIR = os.path.dirname(_kavlen.__file__)
-# Every class with its iterator class right after it, in registration order.
-CLASSES = [row.cls for row in EVERY_CLASS]
-CLASS_NAMES = [cls.__name__ for cls in CLASSES]
+# The class objects of the tests' class table: every class with its iterator class right
+# after it, in registration order.
+CLASS_OBJECTS = [row.cls for row in EVERY_CLASS]
+CLASS_NAMES = [cls.__name__ for cls in CLASS_OBJECTS]
 
 
 def instances():
-    """An instance of every class, in the order of CLASSES."""
+    """An instance of every class, in the order of CLASS_OBJECTS."""
     for row in EVERY_CLASS:
         yield iter(row.vector()) if row.is_iterator else row.cls()
 
@@ -74,7 +75,18 @@ def test_module_attributes_copied_from_the_spec():
     assert not hasattr(_kavlen, "__path__")
 
 
-@pytest.mark.parametrize("cls", CLASSES, ids=CLASS_NAMES)
+def test_class_table_covers_every_class_the_module_exports():
+    # A class the table misses escapes every test tabled over it; a row the module no longer
+    # exports tests nothing real.
+    exported = {value for value in vars(_kavlen).values() if isinstance(value, type)}
+    tabled = {row.cls for row in EVERY_CLASS}
+    untabled = sorted(cls.__name__ for cls in exported - tabled)
+    unexported = sorted(cls.__name__ for cls in tabled - exported)
+    assert not untabled, f"classes that {MODULE} exports but conftest's EVERY_CLASS has no row for: {untabled}"
+    assert not unexported, f"rows of conftest's EVERY_CLASS whose class {MODULE} does not export: {unexported}"
+
+
+@pytest.mark.parametrize("cls", CLASS_OBJECTS, ids=CLASS_NAMES)
 def test_class_names_and_module(cls):
     assert cls.__module__ == MODULE
     assert cls.__name__ == cls.__qualname__
@@ -145,13 +157,13 @@ def test_object_setattr_and_delattr_reach_the_component_properties(row):
 
 # --- every class is final, immutable and outside the cyclic GC ------------
 
-@pytest.mark.parametrize("cls", CLASSES, ids=CLASS_NAMES)
+@pytest.mark.parametrize("cls", CLASS_OBJECTS, ids=CLASS_NAMES)
 def test_class_cannot_be_subclassed(cls):
     with pytest.raises(TypeError):
         type("Sub", (cls,), {})
 
 
-@pytest.mark.parametrize("cls", CLASSES, ids=CLASS_NAMES)
+@pytest.mark.parametrize("cls", CLASS_OBJECTS, ids=CLASS_NAMES)
 def test_class_attributes_cannot_be_set_or_deleted(cls):
     existing = next(iter(cls.__dict__))
     original = cls.__dict__[existing]
