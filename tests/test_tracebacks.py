@@ -10,8 +10,8 @@ import traceback
 
 import pytest
 
-from conftest import TRANSFORMS, VECTORS, full_name
-from kavlen import Transform2D, Vec2, Vec2i, Vec3, Vec3i, Vec4i, _kavlen
+from conftest import EVERY_CLASS, ITERATORS, TRANSFORMS, VECTORS, FormatFails, full_name
+from kavlen import Transform2D, Transform3D, Vec2, Vec2i, Vec3, Vec3i, Vec4i, _kavlen
 
 _testcapi = pytest.importorskip("_testcapi")
 
@@ -174,10 +174,25 @@ def test_entry_names_the_cpp_code_that_reported_it():
     assert entry.lineno > 0
 
 
+class ReusedError(FormatFails):
+    """Its rendering fails with one and the same exception object every time."""
+
+    error = LookupError("cannot render")
+
+    def __format__(self, spec):
+        raise self.error.with_traceback(None)
+
+
 def test_entries_do_not_pile_up_on_a_reused_exception():
-    v = Vec2()
+    # The module must add its entry to the exception passing through it, once per failure,
+    # and keep nothing of an earlier passage of the same exception object.
+    value = ReusedError()
     for _ in range(3):
-        assert entries(lambda: v + "a") == ["kavlen._kavlen.Vec2.__add__"]
+        with pytest.raises(LookupError) as info:
+            Vec2(value)
+        assert info.value is ReusedError.error
+        names = [frame.name for frame in traceback.extract_tb(info.value.__traceback__)]
+        assert [name for name in names if name.startswith("kavlen.")] == ["kavlen._kavlen.Vec2.__init__"]
 
 
 # ---------------------------------------------------------------------------
@@ -253,9 +268,13 @@ def test_end_of_iteration_adds_no_entry(row):
 
 @pytest.mark.parametrize("row", TRANSFORMS, ids=str)
 def test_iterating_a_transform_ends_without_an_entry(row):
-    # The rows are read by index until the IndexError that ends the iteration.
-    assert len(list(row.cls())) == row.size + 1
-    assert len(tuple(row.cls())) == row.size + 1
+    # Iteration reads the rows through the sequence protocol until the IndexError past the last
+    # row, which the host's iterator swallows: that one error carries no entry, while a read
+    # out of range on the other side keeps the member's.
+    t = row.cls()
+    assert len(list(t)) == row.size + 1
+    assert entries(lambda: _testcapi.sequence_getitem(t, row.size + 1)) == []
+    assert entries(lambda: _testcapi.sequence_getitem(t, -row.size - 2)) == [f"{full_name(row.cls)}.__getitem__"]
 
 
 # ---------------------------------------------------------------------------
@@ -302,6 +321,9 @@ MEMORY_CASES = [
     (next, (iter(Vec2i(BIG, 0)),), None, ["_Vec2iiterator.__next__"]),
     (operator.invert, (Transform2D(),), Transform2D, ["Transform2D.__invert__"]),
     (getattr, (Transform2D(), "origin"), Vec2, ["Transform2D.origin.__get__"]),
+    # A row read through the sequence protocol, as iteration, unpacking and reversed() read it.
+    (next, (iter(Transform2D()),), Vec2, ["Transform2D.__getitem__"]),
+    (next, (reversed(Transform3D()),), Vec3, ["Transform3D.__getitem__"]),
 ]
 
 
@@ -313,3 +335,198 @@ def test_memory_failure_adds_the_member_entry(function, args, pool, expected):
     names = [frame.name for frame in traceback.extract_tb(error.__traceback__)]
     assert names[1:] == [f"kavlen._kavlen.{name}" for name in expected]
     del held
+
+
+# ---------------------------------------------------------------------------
+# Every member, as the class's own tables list it
+#
+# The members are read from each class's dict, so a member added to a class is covered here
+# without a new row: a property at once, a method or operator once SAMPLE_ARGUMENTS says how
+# to call it (the test names any member it does not know).
+
+def is_property(value):
+    return type(value).__name__ == "getset_descriptor"
+
+
+def reflected(cls, name):
+    """`__radd__` and its kind: the host's reflected view of a slot that has its own entry."""
+    return name.startswith("__r") and f"__{name[3:]}" in vars(cls)
+
+
+# Members whose failures the host reports, never the member: making an instance directly, and
+# boxing a hash. (The comparisons and the hash cannot fail once the slot runs.)
+HOST_ONLY = {"__new__", "__hash__", "__doc__"}
+
+
+def other_of(row):
+    """An instance of the class to pass where the class takes one of its own."""
+    return sample(row)
+
+
+def point_of(row):
+    return row.point(*[1.5 + k for k in range(row.size)])
+
+
+def rotation_of(row):
+    return (0.5,) if row.size == 2 else (row.point(0, 0, 1), 0.5)
+
+
+# How to call each member that takes part: the arguments after the instance.
+SAMPLE_ARGUMENTS = {
+    **{name: lambda row: (other_of(row),) for name in (
+        "__add__", "__sub__", "__truediv__", "__iadd__", "__isub__", "__imul__", "__itruediv__", "__or__",
+        "__xor__", "__matmul__", "__imatmul__", "__eq__", "__ne__", "__lt__", "__le__", "__gt__", "__ge__",
+        "is_close", "distance_to", "distance_sqr_to")},
+    **{name: lambda row: () for name in (
+        "__pos__", "__neg__", "__invert__", "__iter__", "__next__", "__repr__", "__reduce__", "__len__",
+        "__bool__", "__init__", "__length_hint__")},
+    "__mul__": lambda row: (point_of(row) if row.kind == "transform" else other_of(row),),
+    "__getitem__": lambda row: (0,),
+    "__setitem__": lambda row: (0, point_of(row) if row.kind == "transform" else 1),
+    "__delitem__": lambda row: (0,),
+    "__call__": lambda row: (point_of(row),),
+    "__setstate__": lambda row: (state_of(sample(row)),),
+    **{name: lambda row: (point_of(row),) for name in (
+        "translate_ip", "scale_ip", "translated", "scaled", "translating", "scaling")},
+    **{name: rotation_of for name in ("rotate_ip", "rotated", "rotating")},
+}
+
+# The operators called as Python calls them, so that no argument tuple or bound method is made.
+OPERATORS = {
+    "__add__": operator.add, "__sub__": operator.sub, "__mul__": operator.mul, "__truediv__": operator.truediv,
+    "__matmul__": operator.matmul, "__or__": operator.or_, "__xor__": operator.xor, "__pos__": operator.pos,
+    "__neg__": operator.neg, "__invert__": operator.invert, "__getitem__": operator.getitem, "__iter__": iter,
+    "__next__": next, "__repr__": repr,
+}
+
+
+def state_of(instance):
+    return instance.__reduce__()[1][2]
+
+
+def sample(row):
+    """An instance every getter of which makes a new object: float components, or integer
+    components beyond the host's small ints; an iterator at its start."""
+    if row.kind == "transform":
+        return row.cls(*[k + 1.5 for k in range(row.field_count)])
+    if row.is_iterator:
+        return iter(sample(ROWS[row.vector]))
+    if row.family == "float":
+        return row.cls(*[(k + 1.5) * (-1) ** k for k in range(row.size)])
+    return row.cls(*[BIG + k for k in range(row.size)])
+
+
+ROWS = {row.cls: row for row in EVERY_CLASS}
+CAPACITY = {"vector": 4097, "iterator": 9, "transform": 1025}  # one past each free list's room
+
+
+def made_anew(result, instance, arguments):
+    """Whether a call's result is an object the call had to allocate."""
+    if result is None or result is NotImplemented or type(result) is bool or result is instance:
+        return False
+    if any(result is argument for argument in arguments):
+        return False
+    return not (type(result) is int and -5 <= result <= 256)
+
+
+def drained_floats():
+    """Enough new floats held that the host's float free list is empty."""
+    return [k + 0.5 for k in range(256)]
+
+
+def prepared_call(row, name, member, instance):
+    """(function, arguments, entry) of one member: function(*arguments) makes no Python object
+    before the member runs (no argument tuple, no bound method, no frame)."""
+    if is_property(member):
+        return getattr, (instance, name), f"{name}.__get__"
+    assert name in SAMPLE_ARGUMENTS, f"{row.name}.{name}: add how to call it to SAMPLE_ARGUMENTS"
+    arguments = SAMPLE_ARGUMENTS[name](row)
+    if name in OPERATORS:
+        return OPERATORS[name], (instance, *arguments), name
+    return getattr(row.cls if isinstance(member, staticmethod) else instance, name), arguments, name
+
+
+def memory_cases(row):
+    """(member, entry, function, arguments) for every member whose call makes a new object."""
+    cases = []
+    for name, member in sorted(vars(row.cls).items()):
+        if name in HOST_ONLY or reflected(row.cls, name):
+            continue
+        instance = sample(row)
+        function, arguments, entry = prepared_call(row, name, member, instance)
+        try:
+            result = function(*arguments)
+        except Exception:
+            continue  # a member that refuses the sample arguments (deletion) has no result to make
+        if made_anew(result, instance, arguments):
+            # Anew: the first call may have changed or advanced the instance.
+            function, arguments, entry = prepared_call(row, name, member, sample(row))
+            cases.append((name, f"{full_name(row.cls)}.{entry}", function, arguments))
+    return cases
+
+
+@pytest.mark.parametrize("row", EVERY_CLASS, ids=str)
+def test_every_member_that_makes_an_object_adds_its_entry_when_memory_fails(row):
+    cases = memory_cases(row)
+    assert cases, "no member of the class makes an object"
+    # Every free list of the module is emptied, and nothing of the module is released from
+    # here on, so that each call below allocates afresh.
+    held = [r.cls() for r in EVERY_CLASS for _ in range(CAPACITY[r.kind])]
+    wrong = []
+    for name, expected, function, arguments in cases:
+        floats = drained_floats()
+        _testcapi.set_nomemory(0, 1)
+        try:
+            result = function(*arguments)
+        except MemoryError as error:
+            ours = [f.name for f in traceback.extract_tb(error.__traceback__) if f.name.startswith("kavlen.")]
+            # The member's entry stands above any of its own steps' ("Vec3._Vec3___add___0").
+            if not ours or ours[0] != expected:
+                wrong.append((name, ours))
+        else:
+            held.append(result)
+            wrong.append((name, "no allocation failed"))
+        finally:
+            _testcapi.remove_mem_hooks()
+        del floats
+    assert not wrong
+    del held
+
+
+class Unconvertible:
+    """Refuses every conversion with an error of its own."""
+
+    def __float__(self):
+        raise ArithmeticError("no float")
+
+    def __int__(self):
+        raise ArithmeticError("no int")
+
+    def __index__(self):
+        raise ArithmeticError("no index")
+
+    def __repr__(self):
+        return "Unconvertible()"
+
+
+@pytest.mark.parametrize("row", EVERY_CLASS, ids=str)
+def test_every_property_setter_adds_its_entry_unless_it_refuses_a_typed_value(row):
+    # A settable property either converts the value (its failure adds "x.__set__") or takes one
+    # of the module's classes (the refusal of anything else adds no entry); a deletion adds none.
+    instance = sample(row)
+    settable = 0
+    for name, member in vars(row.cls).items():
+        if not is_property(member):
+            continue
+        with pytest.raises(Exception) as info:
+            setattr(instance, name, Unconvertible())
+        if isinstance(info.value, AttributeError):  # read-only: the host refuses it
+            continue
+        settable += 1
+        ours = [f.name for f in traceback.extract_tb(info.value.__traceback__) if f.name.startswith("kavlen.")]
+        if isinstance(info.value, TypeError):
+            assert str(info.value).startswith("Argument ") and ours == [], name
+        else:
+            assert isinstance(info.value, ArithmeticError) and ours == [f"{full_name(row.cls)}.{name}.__set__"], name
+        assert entries(lambda: delattr(instance, name)) == [], name
+    assert settable
