@@ -341,8 +341,8 @@ def test_memory_failure_adds_the_member_entry(function, args, pool, expected):
 # Every member, as the class's own tables list it
 #
 # The members are read from each class's dict, so a member added to a class is covered here
-# without a new row: a property at once, a method or operator once SAMPLE_ARGUMENTS says how
-# to call it (the test names any member it does not know).
+# without a new row: a property at once, a method or operator as soon as one of the usual
+# arguments (CANDIDATES) fits it. A member that takes none of them is named by the test.
 
 def is_property(value):
     return type(value).__name__ == "getset_descriptor"
@@ -354,54 +354,8 @@ def reflected(cls, name):
 
 
 # Members whose failures the host reports, never the member: making an instance directly, and
-# boxing a hash. (The comparisons and the hash cannot fail once the slot runs.)
+# boxing a hash.
 HOST_ONLY = {"__new__", "__hash__", "__doc__"}
-
-
-def other_of(row):
-    """An instance of the class to pass where the class takes one of its own."""
-    return sample(row)
-
-
-def point_of(row):
-    return row.point(*[1.5 + k for k in range(row.size)])
-
-
-def rotation_of(row):
-    return (0.5,) if row.size == 2 else (row.point(0, 0, 1), 0.5)
-
-
-# How to call each member that takes part: the arguments after the instance.
-SAMPLE_ARGUMENTS = {
-    **{name: lambda row: (other_of(row),) for name in (
-        "__add__", "__sub__", "__truediv__", "__iadd__", "__isub__", "__imul__", "__itruediv__", "__or__",
-        "__xor__", "__matmul__", "__imatmul__", "__eq__", "__ne__", "__lt__", "__le__", "__gt__", "__ge__",
-        "is_close", "distance_to", "distance_sqr_to")},
-    **{name: lambda row: () for name in (
-        "__pos__", "__neg__", "__invert__", "__iter__", "__next__", "__repr__", "__reduce__", "__len__",
-        "__bool__", "__init__", "__length_hint__")},
-    "__mul__": lambda row: (point_of(row) if row.kind == "transform" else other_of(row),),
-    "__getitem__": lambda row: (0,),
-    "__setitem__": lambda row: (0, point_of(row) if row.kind == "transform" else 1),
-    "__delitem__": lambda row: (0,),
-    "__call__": lambda row: (point_of(row),),
-    "__setstate__": lambda row: (state_of(sample(row)),),
-    **{name: lambda row: (point_of(row),) for name in (
-        "translate_ip", "scale_ip", "translated", "scaled", "translating", "scaling")},
-    **{name: rotation_of for name in ("rotate_ip", "rotated", "rotating")},
-}
-
-# The operators called as Python calls them, so that no argument tuple or bound method is made.
-OPERATORS = {
-    "__add__": operator.add, "__sub__": operator.sub, "__mul__": operator.mul, "__truediv__": operator.truediv,
-    "__matmul__": operator.matmul, "__or__": operator.or_, "__xor__": operator.xor, "__pos__": operator.pos,
-    "__neg__": operator.neg, "__invert__": operator.invert, "__getitem__": operator.getitem, "__iter__": iter,
-    "__next__": next, "__repr__": repr,
-}
-
-
-def state_of(instance):
-    return instance.__reduce__()[1][2]
 
 
 def sample(row):
@@ -415,6 +369,31 @@ def sample(row):
         return row.cls(*[(k + 1.5) * (-1) ** k for k in range(row.size)])
     return row.cls(*[BIG + k for k in range(row.size)])
 
+
+def candidates(row):
+    """The arguments a member may take after its instance, tried in turn: nothing, one of its
+    own class, an index or an angle, and for a transform a point, or an axis and an angle."""
+    usual = [(), (sample(row),), (0,), (0.5,)]
+    if row.kind == "transform":
+        point = row.point(*[1.5 + k for k in range(row.size)])
+        usual += [(point,), (row.point(0, 0, 1), 0.5) if row.size == 3 else (point, 0.5)]
+    return usual
+
+
+# The members that take none of the candidates, and what they take.
+SAMPLE_ARGUMENTS = {
+    "__setitem__": lambda row: [(0, row.point() if row.kind == "transform" else 1)],
+    "__setstate__": lambda row: [(sample(row).__reduce__()[1][2],)],
+}
+REFUSES_EVERY_CALL = {"__delitem__"}
+
+# The operators called as Python calls them, so that no argument tuple or bound method is made.
+OPERATORS = {
+    "__add__": operator.add, "__sub__": operator.sub, "__mul__": operator.mul, "__truediv__": operator.truediv,
+    "__matmul__": operator.matmul, "__or__": operator.or_, "__xor__": operator.xor, "__pos__": operator.pos,
+    "__neg__": operator.neg, "__invert__": operator.invert, "__getitem__": operator.getitem, "__iter__": iter,
+    "__next__": next, "__repr__": repr,
+}
 
 ROWS = {row.cls: row for row in EVERY_CLASS}
 CAPACITY = {"vector": 4097, "iterator": 9, "transform": 1025}  # one past each free list's room
@@ -434,16 +413,28 @@ def drained_floats():
     return [k + 0.5 for k in range(256)]
 
 
-def prepared_call(row, name, member, instance):
+def prepared_call(row, name, member, instance, arguments=()):
     """(function, arguments, entry) of one member: function(*arguments) makes no Python object
     before the member runs (no argument tuple, no bound method, no frame)."""
     if is_property(member):
         return getattr, (instance, name), f"{name}.__get__"
-    assert name in SAMPLE_ARGUMENTS, f"{row.name}.{name}: add how to call it to SAMPLE_ARGUMENTS"
-    arguments = SAMPLE_ARGUMENTS[name](row)
     if name in OPERATORS:
         return OPERATORS[name], (instance, *arguments), name
     return getattr(row.cls if isinstance(member, staticmethod) else instance, name), arguments, name
+
+
+def first_call(row, name, member):
+    """The result of the member's first call that the sample arguments fit, and those arguments."""
+    tried = SAMPLE_ARGUMENTS[name](row) if name in SAMPLE_ARGUMENTS else candidates(row)
+    for arguments in [()] if is_property(member) else tried:
+        instance = sample(row)
+        function, given, _ = prepared_call(row, name, member, instance, arguments)
+        try:
+            return function(*given), instance, arguments
+        except Exception:
+            continue
+    assert name in REFUSES_EVERY_CALL, f"{row.name}.{name} takes none of the usual arguments: add them to SAMPLE_ARGUMENTS"
+    return None, None, ()
 
 
 def memory_cases(row):
@@ -452,16 +443,11 @@ def memory_cases(row):
     for name, member in sorted(vars(row.cls).items()):
         if name in HOST_ONLY or reflected(row.cls, name):
             continue
-        instance = sample(row)
-        function, arguments, entry = prepared_call(row, name, member, instance)
-        try:
-            result = function(*arguments)
-        except Exception:
-            continue  # a member that refuses the sample arguments (deletion) has no result to make
+        result, instance, arguments = first_call(row, name, member)
         if made_anew(result, instance, arguments):
             # Anew: the first call may have changed or advanced the instance.
-            function, arguments, entry = prepared_call(row, name, member, sample(row))
-            cases.append((name, f"{full_name(row.cls)}.{entry}", function, arguments))
+            function, given, entry = prepared_call(row, name, member, sample(row), arguments)
+            cases.append((name, f"{full_name(row.cls)}.{entry}", function, given))
     return cases
 
 

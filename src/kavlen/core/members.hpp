@@ -65,13 +65,19 @@ constexpr const char* access_detail(Access access) {
 template <FixedName Owner, MemberName Member, Access How, auto Body, class = decltype(Body)>
 struct Entered;
 
+// The body is inlined whole (`flatten`), so that a member costs what its body costs: the
+// result's location and the entry's name stay on the failure path, out of line.
 template <FixedName Owner, MemberName Member, Access How, auto Body, class T, class... Args>
 struct Entered<Owner, Member, How, Body, Returned<T> (*)(Args...) noexcept> {
-    static T call(Args... args) noexcept {
+    [[gnu::flatten]] static T call(Args... args) noexcept {
         const Returned<T> returned = Body(args...);
         if (returned.succeeded()) [[likely]] return returned.value;
-        if (returned.adds_entry()) add_traceback_entry({Owner.c_str(), Member.text, access_detail(How)}, returned.where);
+        if (returned.adds_entry()) add_entry(returned.where);
         return returned.value;
+    }
+
+    [[gnu::cold, gnu::noinline]] static void add_entry(std::source_location where) noexcept {
+        add_traceback_entry({Owner.c_str(), Member.text, access_detail(How)}, where);
     }
 };
 
