@@ -13,8 +13,8 @@ inline constexpr int float_repr_capacity = 32;
 // Writes repr(value) at `out` and returns the end. std::to_chars gives the same shortest
 // round-trip digits as float.__repr__; the layout is float.__repr__'s: positional notation
 // for decimal exponents from -4 to 15, else d.ddde+XX with at least two exponent digits,
-// and ".0" after a whole number.
-inline char* write_float_repr(char* out, double value) noexcept {
+// and ".0" after a whole number. Out of line: a repr calls it once per component.
+[[gnu::noinline]] inline char* write_float_repr(char* out, double value) noexcept {
     if (std::isnan(value)) return std::copy_n("nan", 3, out);
     if (std::isinf(value)) return value > 0 ? std::copy_n("inf", 3, out) : std::copy_n("-inf", 4, out);
     char text[float_repr_capacity];

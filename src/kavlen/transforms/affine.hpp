@@ -44,8 +44,9 @@ void compose(const Rows<N>& __restrict t, const Rows<N>& __restrict u, Rows<N>& 
 // `Adjugate::entry<I, K>(t)` is entry K of row I, which becomes axis I once divided. No test
 // for a zero determinant: a singular transform gives infinities and NaN, as the hardware does.
 // Each 80-bit store costs several products, so every field is stored once, as it is final.
+// Out of line: inlined into its caller, the 3D inverse spills.
 template <class Adjugate, int N>
-void invert(const Rows<N>& __restrict t, Rows<N>& __restrict out) noexcept {
+[[gnu::noinline]] void invert(const Rows<N>& __restrict t, Rows<N>& __restrict out) noexcept {
     const auto for_each_index = [](auto body) {
         [&]<int... K>(std::integer_sequence<int, K...>) { (body(std::integral_constant<int, K>{}), ...); }(
             std::make_integer_sequence<int, N>{});
