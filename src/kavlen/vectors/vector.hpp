@@ -210,26 +210,20 @@ private:
 
     // Each operator with its member name, from which its in-place form's and its bodies'
     // traceback entries are named.
-    struct Add {
-        static constexpr char name[] = "__add__";
-        static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::add(a, b); }
+    template <MemberName Name, Scalar (*Apply)(Scalar, Scalar) noexcept>
+    struct Operator {
+        static constexpr std::string_view name{Name.text};
+        static constexpr MemberName member = Name;
+        static Scalar apply(Scalar a, Scalar b) noexcept { return Apply(a, b); }
     };
-    struct Sub {
-        static constexpr char name[] = "__sub__";
-        static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::subtract(a, b); }
-    };
-    struct Mul {
-        static constexpr char name[] = "__mul__";
-        static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::multiply(a, b); }
-    };
-    struct Div {
-        static constexpr char name[] = "__truediv__";
-        static Scalar apply(Scalar a, Scalar b) noexcept { return Ops::divide(a, b); }
-    };
+    using Add = Operator<"__add__", &Ops::add>;
+    using Sub = Operator<"__sub__", &Ops::subtract>;
+    using Mul = Operator<"__mul__", &Ops::multiply>;
+    using Div = Operator<"__truediv__", &Ops::divide>;
 
     // "__iadd__" from "__add__".
     template <class Op>
-    static constexpr FixedText<16> in_place_name{"__i", std::string_view(Op::name).substr(2)};
+    static constexpr FixedText<16> in_place_name{"__i", Op::name.substr(2)};
 
     // The overload bodies of an operator, with a vector, a number and a transform, are named
     // after the class and the operator: "Vec3._Vec3___add___0".
@@ -578,10 +572,10 @@ private:
 
     static inline PyNumberMethods number_methods = [] {
         PyNumberMethods m{};
-        m.nb_add = entered<id, Add::name, &operate<Add, Into::New>>;
-        m.nb_subtract = entered<id, Sub::name, &operate<Sub, Into::New>>;
-        m.nb_multiply = entered<id, Mul::name, &operate<Mul, Into::New, multiply_error_text>>;
-        m.nb_true_divide = entered<id, Div::name, &operate<Div, Into::New>>;
+        m.nb_add = entered<id, Add::member, &operate<Add, Into::New>>;
+        m.nb_subtract = entered<id, Sub::member, &operate<Sub, Into::New>>;
+        m.nb_multiply = entered<id, Mul::member, &operate<Mul, Into::New, multiply_error_text>>;
+        m.nb_true_divide = entered<id, Div::member, &operate<Div, Into::New>>;
         m.nb_inplace_add = entered<id, in_place_name<Add>.text, &operate<Add, Into::Left>>;
         m.nb_inplace_subtract = entered<id, in_place_name<Sub>.text, &operate<Sub, Into::Left>>;
         m.nb_inplace_multiply = entered<id, in_place_name<Mul>.text, &operate<Mul, Into::Left>>;
