@@ -163,7 +163,7 @@ private:
     // Every position is matched before any number is converted, and the fields are written only
     // after every conversion succeeded.
     static bool initialise_fast(Record* self, PyObject* const* args) noexcept {
-        return store_exact_floats<field_count>(&self->row[0][0], args);
+        return store_exact_floats<field_count, true>(&self->row[0][0], args);
     }
 
     static int initialise(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
