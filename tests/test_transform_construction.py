@@ -5,13 +5,15 @@ Positions in messages count ``self`` as the first parameter, so the first argume
 """
 
 import math
+import random
+import struct
 from fractions import Fraction
 
 import pytest
 
 from conftest import (
-    TRANSFORMS, TYPED, components, doubles, exact_fields, ext, identity_fields, model_hash, same, view,
-    with_extended_fields,
+    TRANSFORMS, TYPED, bits, components, doubles, exact_fields, ext, fingerprint, identity_fields, model_hash,
+    same, state, view, with_extended_fields,
 )
 from kavlen import Transform2D, Transform3D, Vec2, Vec3
 
@@ -46,6 +48,39 @@ def test_numbers_fill_the_fields_in_declaration_order(dim):
 def test_numbers_enter_as_doubles():
     t = Transform2D(2**53 + 1, 0.1, 0, 0, 0, 0)
     assert exact_fields(t)[:2] == [Fraction(2**53), Fraction(0.1)]
+
+
+# Doubles by their bit patterns: signed zeros and ones, the largest and smallest normals, the
+# subnormal extremes, infinities, quiet NaNs with payloads and signalling NaNs (which the x87
+# load quiets), then random patterns over every exponent, over subnormals and over NaNs.
+_rng = random.Random(80)
+WIDENED_BITS = [
+    0x0000000000000000, 0x8000000000000000, 0x3FF0000000000000, 0xBFF0000000000000,
+    0x7FEFFFFFFFFFFFFF, 0xFFEFFFFFFFFFFFFF, 0x0010000000000000, 0x8010000000000000,
+    0x000FFFFFFFFFFFFF, 0x800FFFFFFFFFFFFF, 0x0000000000000001, 0x8000000000000001, 0x0008000000000000,
+    0x7FF0000000000000, 0xFFF0000000000000, 0x7FF8000000000000, 0xFFF8000000000000,
+    0x7FF8000000000001, 0x7FFC0000DEADBEEF, 0xFFFFFFFFFFFFFFFF,
+    0x7FF0000000000001, 0x7FF4000000000000, 0x7FF7FFFFFFFFFFFF, 0xFFF0000000000001, 0xFFF5555555555555,
+    *(_rng.getrandbits(64) for _ in range(480)),
+    *(_rng.getrandbits(64) & 0x800FFFFFFFFFFFFF for _ in range(60)),
+    *(_rng.getrandbits(64) | 0x7FF0000000000000 for _ in range(60)),
+]
+
+
+@pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)
+def test_fields_from_floats_have_the_bits_of_the_x87_conversion(dim):
+    # The all-floats form widens each double with integer operations; the axes form stores the
+    # same doubles through x87 loads in the vectors. Every bit Python can see must agree.
+    doubles_in = [struct.unpack("<d", struct.pack("<Q", b))[0] for b in WIDENED_BITS]
+    assert [bits(d) for d in doubles_in] == [struct.pack("<Q", b) for b in WIDENED_BITS]  # sNaNs intact
+    n, count = dim.size, dim.field_count
+    for start in range(0, len(doubles_in), count):
+        values = (doubles_in[start:] + doubles_in)[:count]
+        widened = dim.cls(*values)
+        converted = dim.cls(*(dim.point(*values[i * n:(i + 1) * n]) for i in range(n + 1)))
+        shown = [f"{b:016x}" for b in (WIDENED_BITS[start:] + WIDENED_BITS)[:count]]
+        assert fingerprint(widened) == fingerprint(converted), shown
+        assert [bits(v) for v in state(widened)] == [bits(v) for v in state(converted)], shown
 
 
 @pytest.mark.parametrize("dim", TRANSFORMS, ids=repr)

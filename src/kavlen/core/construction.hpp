@@ -26,13 +26,42 @@ FastPath from_exact_numbers(PyObject* const* args, ScalarOf<F> (&values)[Count])
     return FastPath::Done;
 }
 
+// `slot = d` with integer operations and stores for a normal double or a zero: sign, exponent
+// rebiased, explicit integer bit, fraction at the top. The plain conversion is an x87 load and
+// an 80-bit store, which cost more than these over a transform's dozen fields (over a vector's
+// few they do not pay). Subnormals, infinities and NaNs, which the load normalises or quiets,
+// still take the plain conversion, so every field gets the bits it would have got.
+[[gnu::always_inline]] inline void widen(py_float& slot, const double& d) noexcept {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof(bits));
+    const uint64_t biased = bits >> 52 & 0x7ff;
+    uint64_t significand = bits << 11 | uint64_t{1} << 63;
+    uint64_t sign_exponent = bits >> 63 << 15 | (biased + (16383 - 1023));
+    if (((biased + 1) & 0x7fe) == 0) [[unlikely]] {  // zero, subnormal, infinity or NaN
+        if (bits << 1 != 0) {
+            slot = d;
+            return;
+        }
+        significand = 0;
+        sign_exponent = bits >> 63 << 15;
+    }
+    std::memcpy(&slot, &significand, sizeof(significand));
+    std::memcpy(reinterpret_cast<char*>(&slot) + 8, &sign_exponent, sizeof(sign_exponent));
+}
+
 // Exact floats, one per field, cannot fail to convert: each is stored as it is read, with no
-// dispatch. False, with nothing written, when any argument is not an exact float.
-template <int Count>
+// dispatch. False, with nothing written, when any argument is not an exact float. `Widened`
+// stores them through `widen`.
+template <int Count, bool Widened = false>
 [[gnu::always_inline]] inline bool store_exact_floats(py_float* fields, PyObject* const* args) noexcept {
     bool floats = true;
     for (int k = 0; k < Count; ++k) floats &= PyFloat_CheckExact(args[k]);
     if (!floats) return false;
+    if constexpr (Widened) {
+#pragma GCC unroll 12  // a counted loop adds some 5% to a transform's construction
+        for (int k = 0; k < Count; ++k) widen(fields[k], PyFloat_AS_DOUBLE(args[k]));
+        return true;
+    }
     for (int k = 0; k < Count; ++k) fields[k] = PyFloat_AS_DOUBLE(args[k]);
     return true;
 }

@@ -1,6 +1,10 @@
 // Per-class stacks of released instances.
 #pragma once
 
+#include <emmintrin.h>
+
+#include <utility>
+
 #include "core/common.hpp"
 
 // The build defines KAVLEN_FREE_LISTS as 0 or 1 (CMake option of the same name); on by default.
@@ -37,12 +41,25 @@ public:
     }
 
 private:
+    // Zeroes a record with plain 16-byte stores (and an 8-byte one for an integer record's last
+    // half): a memset of more than 80 bytes, the transforms', compiles to `rep stosq`, whose
+    // start-up costs several times what the dozen stores take.
+    static void clear(PyObject* object) noexcept {
+        static_assert(sizeof(Record) % 8 == 0);
+        auto* bytes = reinterpret_cast<char*>(object);
+        [bytes]<std::size_t... K>(std::index_sequence<K...>) {
+            (_mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * K), _mm_setzero_si128()), ...);
+        }(std::make_index_sequence<sizeof(Record) / 16>{});
+        if constexpr (sizeof(Record) % 16 != 0)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + sizeof(Record) - 8), _mm_setzero_si128());
+    }
+
     template <bool Clear>
     PyObject* take(PyTypeObject* type) noexcept {
         if constexpr (!free_lists_enabled) return type->tp_alloc(type, 0);
         if (count_ > 0) [[likely]] {
             auto* object = reinterpret_cast<PyObject*>(entries_[--count_]);
-            if constexpr (Clear) std::memset(static_cast<void*>(object), 0, sizeof(Record));
+            if constexpr (Clear) clear(object);
             // PyObject_Init without its heap-type branch: every class of the module is static.
             Py_SET_TYPE(object, type);
             _Py_NewReference(object);

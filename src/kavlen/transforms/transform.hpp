@@ -161,7 +161,7 @@ private:
 
     // One exact float per field, stored as it is read; any other arguments decline.
     static bool initialise_fast(Record* self, PyObject* const* args) noexcept {
-        return store_exact_floats<field_count>(&self->row[0][0], args);
+        return store_exact_floats<field_count, true>(&self->row[0][0], args);
     }
 
     static int initialise(Record* self, PyObject* const* args, Py_ssize_t nargs) noexcept {
