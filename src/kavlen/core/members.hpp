@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <source_location>
+#include <type_traits>
 
 #include "core/classes.hpp"
 #include "core/errors.hpp"
@@ -120,7 +121,7 @@ int set_member(PyObject* self, PyObject* value, void*) noexcept {
 template <ClassId Id, MemberName Name, auto Get, auto Set = nullptr>
 constexpr PyGetSetDef property() {
     Setter set = nullptr;
-    if constexpr (Set != nullptr) set = &set_member<Id, Name, Set>;
+    if constexpr (!std::is_null_pointer_v<decltype(Set)>) set = &set_member<Id, Name, Set>;
     return {Name.text, &get_member<Id, Name, Get>, set, nullptr, nullptr};
 }
 
