@@ -34,8 +34,9 @@ void map_point(const Rows<N>& __restrict t, const py_float (&__restrict p)[N], p
 }
 
 // t after u (u applied first): u's axes carried through t's linear part, u's origin mapped by t.
+// Out of line, as the inverse: inlined into its caller, the 3D product runs slower.
 template <int N>
-void compose(const Rows<N>& __restrict t, const Rows<N>& __restrict u, Rows<N>& __restrict out) noexcept {
+[[gnu::noinline]] void compose(const Rows<N>& __restrict t, const Rows<N>& __restrict u, Rows<N>& __restrict out) noexcept {
     for (int i = 0; i < N; ++i) apply_linear(t, u[i], out[i]);
     map_point(t, u[N], out[N]);
 }
