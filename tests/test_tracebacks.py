@@ -10,7 +10,7 @@ import traceback
 
 import pytest
 
-from conftest import EVERY_CLASS, ITERATORS, TRANSFORMS, VECTORS, FormatFails, full_name
+from conftest import EVERY_CLASS, TRANSFORMS, VECTORS, FormatFails, full_name
 from kavlen import Transform2D, Transform3D, Vec2, Vec2i, Vec3, Vec3i, Vec4i, _kavlen
 
 _testcapi = pytest.importorskip("_testcapi")
