@@ -51,7 +51,6 @@ struct ValueClassSlots {
         entered<id, "__getitem__", &Class::subscript>,
         entered<id, "__setitem__", &assign_subscript>,
     };
-
 };
 
 }  // namespace kavlen

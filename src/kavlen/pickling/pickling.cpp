@@ -232,7 +232,10 @@ Result setstate(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObjec
     PyObject* state = nargs == 1 ? args[0] : nullptr;
     if (!state || kwnames) [[unlikely]]
         if (!parse_arguments(setstate_signature, args, nargs, kwnames, &state)) return nullptr;
-    if (state != Py_None && !PyTuple_CheckExact(state)) [[unlikely]] return state_type_error(state), nullptr;
+    if (state != Py_None && !PyTuple_CheckExact(state)) [[unlikely]] {
+        state_type_error(state);
+        return nullptr;
+    }
     if (!set_state(self, Id, state)) [[unlikely]] return nullptr;
     return new_ref(Py_None);
 }
@@ -338,15 +341,6 @@ constexpr auto reconstruction_signatures = [] {
     return table;
 }();
 
-PyObject* reconstruct(ClassId id, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept;
-
-// A builtin function learns nothing of which one it is, so each class has its own entry point.
-// Every failure, the argument errors included, shows the function's traceback entry.
-template <ClassId Id>
-Result reconstruct_class(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
-    return reconstruct(Id, args, nargs, kwnames);
-}
-
 // The tests run in a fixed order: arguments, the checksum's conversion and acceptance, the
 // class (through allocation), the state's type, then its items.
 PyObject* reconstruct(ClassId id, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
@@ -368,6 +362,13 @@ PyObject* reconstruct(ClassId id, PyObject* const* args, Py_ssize_t nargs, PyObj
         return nullptr;
     }
     return self;
+}
+
+// A builtin function learns nothing of which one it is, so each class has its own entry point.
+// Every failure, the argument errors included, shows the function's traceback entry.
+template <ClassId Id>
+Result reconstruct_class(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+    return reconstruct(Id, args, nargs, kwnames);
 }
 
 auto reconstruction_definitions = []<std::size_t... I>(std::index_sequence<I...>) {

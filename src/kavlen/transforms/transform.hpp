@@ -397,8 +397,8 @@ private:
 
     // ---- properties ----
 
+    // The axes, then the origin after the last of them.
     static constexpr char row_names[4][7] = {"x", "y", "z", "origin"};
-    static constexpr const char (&row_name(int i) noexcept)[7] { return row_names[i < N ? i : 3]; }
 
     template <int I>
     static Result get_row(PyObject* self) noexcept {
@@ -478,7 +478,7 @@ private:
         constexpr auto own = Traits::own_properties;
         std::array<PyGetSetDef, N + 2 + own.size() + 1> table{};
         [&]<std::size_t... I>(std::index_sequence<I...>) {
-            ((table[I] = property<id, row_name(I), &get_row<I>, &set_row<I>>()), ...);
+            ((table[I] = property<id, row_names[I < N ? I : 3], &get_row<I>, &set_row<I>>()), ...);
         }(std::make_index_sequence<N + 1>{});
         table[N + 1] = property<id, "determinant", &get_determinant>();
         std::copy(own.begin(), own.end(), table.begin() + N + 2);
